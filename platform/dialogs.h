@@ -1,0 +1,49 @@
+#pragma once
+// Message boxes and open dialogs, as an interface: the Qt implementation shows real
+// boxes (each runs its own loop, so timers keep running under it); the scripted one
+// records every text and answers from a queue in tests.
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dlg {
+
+enum class BoxKind { Information, Confirmation, Warning, Error };
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    // A box with one OK button that waits for it.
+    virtual void MessageBox(BoxKind kind, const std::string& title, const std::string& text) = 0;
+    // The open-file dialog: filter in the "Name|*.ext|Name|*.ext" form, initial
+    // folder; the chosen file's full path, or nothing on Cancel.
+    virtual std::optional<std::string> OpenFile(const std::string& filter, const std::string& initialDir) = 0;
+};
+
+// The class library's error box text: the message with a full stop appended when its
+// last character sorts after the full stop.
+std::string ErrorBoxText(const std::string& message);
+
+struct ShownBox {
+    BoxKind kind;
+    std::string title;
+    std::string text;
+};
+
+class ScriptedDialogs : public Dialogs {
+public:
+    void MessageBox(BoxKind kind, const std::string& title, const std::string& text) override;
+    std::optional<std::string> OpenFile(const std::string& filter, const std::string& initialDir) override;
+
+    // Answers for the next open dialogs; an empty optional means Cancel. With no
+    // answer queued, the dialog is cancelled.
+    std::deque<std::optional<std::string>> openAnswers;
+    std::vector<ShownBox> boxes;
+    struct OpenCall {
+        std::string filter, initialDir;
+    };
+    std::vector<OpenCall> openCalls;
+};
+
+} // namespace dlg

@@ -1,0 +1,86 @@
+#pragma once
+// Files and folders. Paths may use "\" and "/" side by side; both mean the folder
+// separator and are normalised here, at the file-system boundary. File names are
+// matched exactly first, then without regard to letter case.
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace files {
+
+// The I/O error raised by every failing file operation; its message is the
+// system's text for the failure.
+class EInOutError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// "\" -> "/" (no case resolution).
+std::string Slashed(const std::string& path);
+
+// The path as it exists on disk: separators normalised, then each component that
+// does not exist under its exact name looked up case-insensitively in its folder.
+// A component that matches nothing is kept as written.
+std::string Resolve(const std::string& path);
+
+bool FileExists(const std::string& path);
+bool DirectoryExists(const std::string& path);
+// Creates one folder; false when it cannot (already existing counts as success).
+bool CreateDir(const std::string& path);
+std::string CurrentDir();
+bool SetCurrentDir(const std::string& path);
+// Removes a file; false when it was not there or cannot be removed.
+bool DeleteFile(const std::string& path);
+
+// Folder part of a path (up to, without, the last separator) and the name after it.
+std::string ExtractFileDir(const std::string& path);
+std::string ExtractFileName(const std::string& path);
+
+// Reads a text file line by line. Lines end at CR LF, LF or CR. A read past the
+// last line gives an empty line without error.
+class TextReader {
+public:
+    explicit TextReader(const std::string& path); // raises EInOutError
+    ~TextReader();
+    TextReader(const TextReader&) = delete;
+    TextReader& operator=(const TextReader&) = delete;
+
+    std::string ReadLine();
+    bool Eof();
+    void Close();
+
+private:
+    FILE* f_ = nullptr;
+    std::string path_;
+};
+
+// Writes a text file whole: lines end with CR LF. With `replace` the lines go to
+// a new file beside the target, which is renamed over it on Close, so a failure
+// while writing leaves the previous version of the file whole.
+class TextWriter {
+public:
+    enum class Mode { Truncate, Replace };
+    explicit TextWriter(const std::string& path, Mode mode = Mode::Replace); // raises EInOutError
+    ~TextWriter(); // abandons an unclosed file (the target stays as it was in Replace mode)
+    TextWriter(const TextWriter&) = delete;
+    TextWriter& operator=(const TextWriter&) = delete;
+
+    void Write(const std::string& s);
+    void WriteLine(const std::string& s);
+    void Close(); // raises EInOutError
+
+private:
+    FILE* f_ = nullptr;
+    std::string target_;
+    std::string writing_;
+    Mode mode_;
+};
+
+// Writes bytes whole through a temporary file renamed over `path`.
+void WriteFileReplacing(const std::string& path, const std::string& bytes);
+
+// Raises EInOutError with the system's message for errno and the file named.
+[[noreturn]] void RaiseIoError(int err);
+
+} // namespace files

@@ -1,0 +1,46 @@
+#pragma once
+// Everything a form needs of the outside world, handed to it at creation, so that
+// forms run in tests with scripted stand-ins and a settable clock.
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/shell.h"
+
+#include <memory>
+
+struct Platform {
+    clk::Clock* clock = nullptr;
+    dlg::Dialogs* dialogs = nullptr;
+    shell::Shell* shell = nullptr;
+    // Version numbers of the operating system as the layer reports them. This
+    // platform has no Windows version: 0.0.
+    int osMajor = 0;
+    int osMinor = 0;
+};
+
+// The real platform: system clock, Qt boxes, the desktop's shell. Owns its pieces.
+class SystemPlatform {
+public:
+    SystemPlatform();
+    ~SystemPlatform();
+    Platform& get() { return platform_; }
+
+private:
+    std::unique_ptr<clk::SystemClock> clock_;
+    std::unique_ptr<dlg::Dialogs> dialogs_;
+    std::unique_ptr<shell::SystemShell> shell_;
+    Platform platform_;
+};
+
+// Scripted platform for tests: fake clock, scripted boxes and shell.
+struct TestPlatform {
+    clk::FakeClock clock;
+    dlg::ScriptedDialogs dialogs;
+    shell::ScriptedShell shell;
+    Platform platform;
+    TestPlatform()
+    {
+        platform.clock = &clock;
+        platform.dialogs = &dialogs;
+        platform.shell = &shell;
+    }
+};

@@ -1,0 +1,67 @@
+#include "platform/qt/qt_dialogs.h"
+
+#include "platform/files.h"
+#include "platform/platform.h"
+#include "platform/text.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+QString Q(const std::string& s)
+{
+    const std::u16string u = text::ToUnicode(s);
+    return QString::fromUtf16(u.data(), static_cast<qsizetype>(u.size()));
+}
+
+std::string S(const QString& s)
+{
+    return text::FromUnicode(s.toStdU16String());
+}
+
+namespace dlg {
+
+void QtDialogs::MessageBox(BoxKind kind, const std::string& title, const std::string& text)
+{
+    QMessageBox::Icon icon = QMessageBox::Information;
+    switch (kind) {
+    case BoxKind::Information: icon = QMessageBox::Information; break;
+    case BoxKind::Confirmation: icon = QMessageBox::Question; break;
+    case BoxKind::Warning: icon = QMessageBox::Warning; break;
+    case BoxKind::Error: icon = QMessageBox::Critical; break;
+    }
+    QMessageBox box(icon, Q(title), Q(text), QMessageBox::Ok, QApplication::activeWindow());
+    box.exec();
+}
+
+QString QtFilter(const std::string& filter)
+{
+    QStringList parts = Q(filter).split('|');
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        out << parts[i] + " (" + QString(parts[i + 1]).replace(';', ' ') + ")";
+    return out.join(";;");
+}
+
+std::optional<std::string> QtDialogs::OpenFile(const std::string& filter, const std::string& initialDir)
+{
+    const QString chosen = QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(),
+                                                        Q(files::Slashed(initialDir)), QtFilter(filter));
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return S(chosen);
+}
+
+} // namespace dlg
+
+SystemPlatform::SystemPlatform()
+    : clock_(std::make_unique<clk::SystemClock>()),
+      dialogs_(std::make_unique<dlg::QtDialogs>()),
+      shell_(std::make_unique<shell::SystemShell>())
+{
+    platform_.clock = clock_.get();
+    platform_.dialogs = dialogs_.get();
+    platform_.shell = shell_.get();
+}
+
+SystemPlatform::~SystemPlatform() = default;

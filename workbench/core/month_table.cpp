@@ -1,0 +1,1 @@
+#include "workbench/core/month_table.h"
