@@ -1,0 +1,83 @@
+#include "workbench/core/site_settings.h"
+
+#include "platform/files.h"
+#include "platform/text.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+std::vector<std::pair<const char*, std::string SiteSettings::*>> Keys()
+{
+    return {
+        {"NetworkWebAddress", &SiteSettings::networkWebAddress},
+        {"MeteorMsdPage", &SiteSettings::meteorMsdPage},
+        {"SpectrumLabPage", &SiteSettings::spectrumLabPage},
+        {"MAnalyzerPage", &SiteSettings::manalyzerPage},
+        {"UploadServerAddress", &SiteSettings::uploadServerAddress},
+        {"UploadAccountName", &SiteSettings::uploadAccountName},
+        {"UploadAccountPassword", &SiteSettings::uploadAccountPassword},
+    };
+}
+
+} // namespace
+
+std::string SiteSettingsPath(const std::string& programDir)
+{
+    return programDir + "\\SITE.INI";
+}
+
+void SaveSiteSettings(const std::string& programDir, const SiteSettings& s)
+{
+    const std::string path = files::Resolve(SiteSettingsPath(programDir));
+    // The new file is made owner-only before anything is written into it.
+    const mode_t old = ::umask(077);
+    try {
+        files::TextWriter w(path);
+        ::umask(old);
+        for (const auto& [key, field] : Keys())
+            w.WriteLine(std::string(key) + "=" + s.*field);
+        w.Close();
+    } catch (...) {
+        ::umask(old);
+        throw;
+    }
+    ::chmod(path.c_str(), 0600);
+}
+
+SiteSettings LoadSiteSettings(const std::string& programDir)
+{
+    SiteSettings s;
+    const std::string path = SiteSettingsPath(programDir);
+    if (!files::FileExists(path)) {
+        SaveSiteSettings(programDir, s);
+        return s;
+    }
+    files::TextReader r(path);
+    while (!r.Eof()) {
+        const std::string line = r.ReadLine();
+        const std::size_t eq = line.find('=');
+        if (eq == std::string::npos)
+            continue;
+        const std::string key = text::Trim(line.substr(0, eq));
+        for (const auto& [name, field] : Keys())
+            if (key == name)
+                s.*field = text::Trim(line.substr(eq + 1));
+    }
+    return s;
+}
+
+std::string HostOf(const std::string& address)
+{
+    std::string h = address;
+    const std::size_t scheme = h.find("://");
+    if (scheme != std::string::npos)
+        h = h.substr(scheme + 3);
+    const std::size_t slash = h.find('/');
+    if (slash != std::string::npos)
+        h = h.substr(0, slash);
+    return h;
+}
