@@ -1,0 +1,227 @@
+#pragma once
+// The workbench's main window. One class; its handler groups live in files of their
+// own (pagesdlg_<group>.cpp), each of which also builds its sheet's controls.
+#include "platform/platform.h"
+#include "workbench/core/frame.h"
+#include "workbench/core/month_table.h"
+#include "workbench/core/settings.h"
+#include "workbench/core/site_settings.h"
+
+#include <QMainWindow>
+#include <functional>
+#include <string>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+class QTabWidget;
+class QTableWidget;
+class QTimer;
+class QWidget;
+class ClickLabel;
+class Edit;
+class Lamp;
+class PictureBox;
+class Tabout;
+
+class TPagesDlg : public QMainWindow {
+public:
+    // Runs TPagesDlg.FormCreate; an error in it is shown in the error box and the
+    // window is still created.
+    explicit TPagesDlg(Platform& platform, QWidget* parent = nullptr);
+    ~TPagesDlg() override;
+
+    Platform& platform;
+    Tabout* about = nullptr; // set by WorkbenchMain
+
+    // ---- Program-wide state
+    ProgramSettings settings;
+    StationRecord station;
+    SiteSettings site;
+    MonthTable monthTable;
+    DateWorkingSet date;
+    int32_t ScaleMax = -1;
+    uint8_t SourceLoaded = 0;
+    int32_t LastTickMinute = 0, LastSlotHour = 0, LastProcessedMonth = 0;
+    std::string BulletinFileName, PictureFileName, ChartFileName;
+    std::string MonthScanSource;
+    int32_t ImageYear = 0;
+
+    // ---- Frame (pagesdlg_startup.cpp)
+    QTabWidget* Page_control = nullptr;
+    QWidget* observerp = nullptr;
+    QWidget* TabSheet1 = nullptr;
+    QWidget* tintgrid = nullptr;
+    QWidget* Tarnek_tab = nullptr;
+    QWidget* internet_sheet = nullptr;
+    QProgressBar* processbar = nullptr;
+    QMenu* Live1 = nullptr;
+    QAction* Exit1 = nullptr;
+    QAction* Live1Action = nullptr;
+    QAction* Tarnek1 = nullptr;
+    QAction* AllZORLfiles1 = nullptr;
+    QAction* MAnalyzerfile1 = nullptr;
+    QAction* MSD1 = nullptr;
+    QAction* SpectrumLab1 = nullptr;
+    QAction* Meteorv801 = nullptr;
+    QAction* OpenZORLFile1 = nullptr;
+    QMenu* WebLinks1 = nullptr;
+    QAction* Quorvale1 = nullptr;
+    QAction* NetworkWebSite1 = nullptr;
+    QAction* MeteorMSDSoft1 = nullptr;
+    QAction* SpectrumLabVendrik1 = nullptr;
+    QAction* MAnalyzer1 = nullptr;
+    QAction* Tarnek2 = nullptr;
+    QAction* About1 = nullptr;
+
+    QTimer* timer_go = nullptr;               // 1 ms, one-shot by its handler
+    QTimer* no_name_timer = nullptr;          // 200 ms, one-shot by its handler
+    QTimer* Timer_transfer = nullptr;         // 250 ms
+    QTimer* Timer_live_tarnek = nullptr;      // 500 ms
+    QTimer* timer_update_zorl_live = nullptr; // 1000 ms each
+    QTimer* timer_update_manalyzer = nullptr;
+    QTimer* Timer_update_msd = nullptr;
+    QTimer* Timer_update_spectrum_lab = nullptr;
+    QTimer* Timer_update_meteorv8 = nullptr;
+
+    void FormCreate();
+    void FormClose();
+    void FormDestroy();
+    void TabSheet1Show();
+    void timer_goTimer();
+    void no_name_timerTimer();
+    void Exit1Click();
+    void About1Click();
+    void Quorvale1Click();
+    void NetworkWebSite1Click();
+    void MeteorMSDSoft1Click();
+    void SpectrumLabVendrik1Click();
+    void MAnalyzer1Click();
+    void Tarnek2Click();
+    void gmaplabellinkClick();
+
+    // Mirrors the connection and time-step settings into the radio buttons and the
+    // daily-picture switch into its check box (their click handlers run on a change).
+    void ApplySettingsToControls();
+
+    // ---- Observer sheet (pagesdlg_observer.cpp)
+    void BuildObserverSheet();
+    Edit* fname_edit = nullptr;
+    Edit* name_edit = nullptr;
+    QComboBox* countryselect = nullptr;
+    Edit* cityedit = nullptr;
+    Edit* long_dedit = nullptr;
+    Edit* long_mnedit = nullptr;
+    Edit* long_sedit = nullptr;
+    QRadioButton* east_rbt = nullptr;
+    QRadioButton* west_rbt = nullptr;
+    Edit* lat_dedit = nullptr;
+    Edit* lat_mnedit = nullptr;
+    Edit* lat_sedit = nullptr;
+    QRadioButton* north_rbt = nullptr;
+    QRadioButton* sud_rbt = nullptr;
+    Edit* longmapedit = nullptr;
+    Edit* latgmapedit = nullptr;
+    Edit* frequencyedit = nullptr;
+    Edit* antennaedit = nullptr;
+    Edit* azdeg = nullptr;
+    Edit* eld = nullptr;
+    Edit* preampliedit = nullptr;
+    Edit* receiveredit = nullptr;
+    Edit* Edit1 = nullptr;
+    Edit* computer = nullptr;
+    Edit* email_edit = nullptr;
+    QPushButton* save_obs = nullptr;
+    ClickLabel* gmaplabellink = nullptr;
+    ClickLabel* Image3 = nullptr;
+    QPushButton* Button6 = nullptr; // invisible "Clear ZORL"
+
+    void observerpShow();
+    void observerpExit();
+    void save_obsClick();
+    void long_deditExit();
+    void lat_deditExit();
+    void fname_editChange();
+    void name_editChange();
+    void longmapeditChange();
+    void latgmapeditChange();
+    void email_editChange();
+    // Signs from the radio buttons, then save, wait and read back.
+    void StoreSignsSaveAndReread();
+
+    // ---- ZORL DATA sheet: month table and bulletin (pagesdlg_bulletin.cpp)
+    void BuildZorlDataSheet();
+    QTableWidget* StringGrid1 = nullptr;
+    // Cells by column and row as the grid numbers them (row 0 and column 0 fixed).
+    void SetGridCell(int col, int row, const std::string& text);
+    std::string GridCell(int col, int row) const;
+    QComboBox* ComboBox3 = nullptr;
+    QComboBox* ComboBox4 = nullptr;
+    QPushButton* Button3 = nullptr;
+    QPushButton* Button4 = nullptr;
+
+    // ---- Tintgrid sheet: chart and upload picture (pagesdlg_chart.cpp)
+    void BuildTintgridSheet();
+    PictureBox* colorimg = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QComboBox* ComboBox2 = nullptr;
+    QPushButton* savezorlbt = nullptr;
+    QPushButton* Button5 = nullptr;
+    QScrollBar* ScrollBar1 = nullptr;
+    Lamp* led2 = nullptr;
+    // The fixed labels of the chart drawn at start-up.
+    void DrawChartLabels();
+
+    // ---- Tarnek sheet: spectrogram image analysis (pagesdlg_analysis.cpp)
+    void BuildTarnekSheet();
+    PictureBox* Image1 = nullptr;
+    PictureBox* Image2 = nullptr;
+    Lamp* led1 = nullptr;
+
+    // ---- Internet FTP Transfer sheet: schedule and upload (pagesdlg_upload.cpp)
+    void BuildInternetSheet();
+    PictureBox* ftp_img = nullptr;
+    QRadioButton* ftp_modem = nullptr;
+    QRadioButton* ftp_dsl = nullptr;
+    QRadioButton* no_internet = nullptr;
+    QRadioButton* ftp_10mn = nullptr;
+    QRadioButton* ftp_hourly = nullptr;
+    QRadioButton* ftp_daily = nullptr;
+    QRadioButton* ftp_12h = nullptr;
+    QRadioButton* ftp_6h = nullptr;
+    QComboBox* ftp_hour = nullptr;
+    QCheckBox* jpgeveryday = nullptr;
+    QPushButton* save_jpg_ftp = nullptr;
+    QPushButton* ftp_start = nullptr;
+
+    // ---- Helpers shared by the handler groups (pagesdlg_startup.cpp)
+    // Runs a handler that a signal or timer started, showing an exception in the
+    // error box.
+    void Guard(const std::function<void()>& handler);
+    // Lets pending window messages run (timers included).
+    void ProcessMessages();
+    // Connects a timer to its handler through the guard.
+    void OnTimer(QTimer* timer, void (TPagesDlg::*handler)());
+    static void SetTimerEnabled(QTimer* timer, bool on);
+    static bool TimerEnabled(const QTimer* timer);
+    void ShowBox(dlg::BoxKind kind, const std::string& title, const std::string& text);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void BuildFrame();
+    void BuildMenu();
+    void BuildTimers();
+    void OpenAddress(const std::string& address);
+    void SheetChanged(int index);
+    int previousSheet_ = 0;
+    bool firstShown_ = false;
+};

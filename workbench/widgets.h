@@ -1,0 +1,74 @@
+#pragma once
+// Small widgets of the workbench's forms. They only show what the core drew or hand
+// the user's actions to the form's handlers.
+#include "platform/picture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QWidget>
+#include <functional>
+#include <string>
+
+// A picture control: holds a picture that handlers draw on, and shows it.
+class PictureBox : public QWidget {
+public:
+    PictureBox(int width, int height, QWidget* parent = nullptr);
+    pic::Picture& picture() { return picture_; }
+    // Replaces the picture (its size follows the new one) and repaints.
+    void SetPicture(pic::Picture p);
+    // Loads a PNG into the picture; raises files::EInOutError naming the file.
+    void LoadPng(const std::string& path);
+    // Repaint after drawing.
+    void Refresh() { update(); }
+    std::function<void()> onClick;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+
+private:
+    pic::Picture picture_;
+};
+
+// A circle shape with an outline and a fill colour.
+class Lamp : public QWidget {
+public:
+    explicit Lamp(QWidget* parent = nullptr);
+    void SetColours(const QColor& pen, const QColor& brush);
+    void SetBrush(const QColor& brush);
+    QColor Brush() const { return brush_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QColor pen_ = Qt::black, brush_ = Qt::white;
+};
+
+// A label that runs onClick when clicked.
+class ClickLabel : public QLabel {
+public:
+    explicit ClickLabel(const QString& text, QWidget* parent = nullptr);
+    std::function<void()> onClick;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override;
+};
+
+// A single-line edit whose change handler runs when its text changes, by the user
+// or by code, and only then; onExit runs when the focus leaves it. The longest input
+// limits typing only; text set by code is not cut.
+class Edit : public QLineEdit {
+public:
+    explicit Edit(QWidget* parent = nullptr);
+    void SetLongestInput(int n) { longest_ = n; }
+    std::function<void()> onChange;
+    std::function<void()> onExit;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+
+private:
+    int longest_ = 0;
+};
