@@ -1,0 +1,202 @@
+#include "workbench/core/bulletin.h"
+
+#include "platform/files.h"
+#include "platform/text.h"
+#include "workbench/core/observer.h"
+#include "workbench/core/settings.h"
+
+namespace zorl {
+
+namespace {
+
+constexpr const char* kSoftwareName = "Orvane v 3.0";
+
+std::string MonthFileStem(const std::string& obsFileName, const std::string& mm, const std::string& yyyy)
+{
+    return obsFileName + "_" + mm + yyyy;
+}
+
+// Degrees of the observer block: the trimmed text read leniently, brought to three
+// digits in front of the number's own text (5 -> 005, -5 -> 00-5).
+std::string BlockDegrees(const std::string& stored)
+{
+    return FormatPositionField(text::Trim(stored), true);
+}
+
+// One cell of a bulletin line: "???" and a cell with no characters are missing, any
+// other text reads by the lenient rule (blanks only give 0, "12ab" gives 12). A number
+// beyond 32 bits saturates at INT32_MAX (INT32_MIN for a huge negative one, which a
+// later save writes as missing, as any negative count).
+int32_t CellValue(const std::string& cell)
+{
+    if (cell.empty())
+        return MonthTable::kNoData;
+    const std::string t = text::Trim(cell);
+    if (t == "???")
+        return MonthTable::kNoData;
+    return text::LenientInt(t);
+}
+
+// Applies one day line to the table; a day field outside 1..31 changes nothing, so no
+// line can reach outside the table.
+void ApplyDayLine(const std::string& line, MonthTable& table)
+{
+    const std::size_t bar = line.find('|');
+    const int32_t day = text::LenientInt(text::Trim(bar == std::string::npos ? std::string() : line.substr(0, bar)));
+    std::size_t pos = bar == std::string::npos ? 0 : bar + 1;
+
+    DayRow row;
+    for (int h = 0; h < MonthTable::kHours; ++h) {
+        const std::size_t next = line.find('|', pos);
+        if (next == std::string::npos) {
+            row[h] = CellValue(std::string());
+            continue;
+        }
+        row[h] = CellValue(line.substr(pos, next - pos));
+        pos = next + 1;
+    }
+    if (day >= 1 && day <= MonthTable::kDays)
+        table.cells[day - 1] = row;
+}
+
+} // namespace
+
+std::string BulletinFileName(const std::string& obsFileName, const std::string& mm, const std::string& yyyy)
+{
+    return MonthFileStem(obsFileName, mm, yyyy) + "zorl.TXT";
+}
+
+std::string ChartFileName(const std::string& obsFileName, const std::string& mm, const std::string& yyyy)
+{
+    return MonthFileStem(obsFileName, mm, yyyy) + ".png";
+}
+
+std::string PictureFileName(const std::string& obsFileName, const std::string& mm, const std::string& yyyy)
+{
+    return MonthFileStem(obsFileName, mm, yyyy) + ".jpg";
+}
+
+std::string SaveMonthText(const std::string& monthPicker)
+{
+    if (monthPicker.size() == 1 && monthPicker[0] >= '1' && monthPicker[0] <= '9')
+        return "0" + monthPicker;
+    return monthPicker;
+}
+
+std::string MonthWord(int month)
+{
+    static const char* const kWords[12] = {"jan", "feb", "mar", "apr", "may", "jun",
+                                           "jul", "aug", "sep", "oct", "nov", "dec"};
+    return month >= 1 && month <= 12 ? kWords[month - 1] : "";
+}
+
+std::string TitleMonth(const std::string& monthText)
+{
+    const std::string word = MonthWord(text::LenientInt(monthText));
+    return word.empty() ? monthText : word;
+}
+
+std::string TitleLine(const std::string& titleMonth)
+{
+    std::string line = titleMonth + "|";
+    for (int h = 0; h < MonthTable::kHours; ++h)
+        line += " " + text::TwoDigits(h) + "h|";
+    return line;
+}
+
+std::string Cell(int32_t value, CellLayout layout)
+{
+    if (value < 0)
+        return kMissingCell;
+    const std::string digits = text::IntToStr(value);
+    if (digits.size() >= 4)
+        return digits;
+    // Save layout: one blank in front below 100. Pad4: two blanks in front below 100,
+    // one from 100. The rest of the four characters goes behind.
+    std::size_t front = value < 100 ? 1 : 0;
+    if (layout == CellLayout::Pad4)
+        front = value < 100 ? 2 : 1;
+    return std::string(front, ' ') + digits + std::string(4 - front - digits.size(), ' ');
+}
+
+std::string DayLine(int day, const DayRow& row, CellLayout layout)
+{
+    std::string line = " " + text::TwoDigits(day) + "|";
+    for (int32_t v : row)
+        line += Cell(v, layout) + "|";
+    return line;
+}
+
+std::vector<std::string> ObserverBlock(StationRecord& r)
+{
+    r.longDeg = BlockDegrees(r.longDeg);
+    r.latDeg = BlockDegrees(r.latDeg);
+    const std::string east = text::Trim(r.longSign) == "-" ? " E" : " W";
+    const std::string south = text::Trim(r.latSign) == "-" ? " S" : " N";
+    return {
+        "[Observer]" + r.firstName + " " + r.fileName,
+        "[Country]" + r.country,
+        "[City]" + r.city,
+        "[Longitude]" + r.longDeg + kDegreeSign + r.longMin + r.longSec + east,
+        "[Latitude ]" + r.latDeg + kDegreeSign + r.latMin + r.latSec + south,
+        "[Longitude GMAP]" + r.longitudeMap,
+        "[Latitude GMAP]" + r.latitudeMap,
+        "[Frequencies]" + r.frequency,
+        "[Antenna]" + r.antenna,
+        "[Azimut Antenna]" + r.azimuth,
+        "[Elevation Antenna]" + r.elevation,
+        "[Pre-Amplifier]" + r.preAmplifier,
+        "[Receiver]" + r.receiver,
+        "[Observing Method]" + r.method,
+        "[Remarks]" + r.remarks,
+        std::string("[Soft FTP]") + kSoftwareName,
+        "[E]" + r.emailScrambled,
+    };
+}
+
+void WriteObserverBlock(files::TextWriter& file, StationRecord& record)
+{
+    for (const std::string& line : ObserverBlock(record))
+        file.WriteLine(line);
+}
+
+void WriteBulletin(const std::string& path, const std::string& monthText, const MonthTable& table,
+                   StationRecord& record)
+{
+    files::TextWriter w(path, files::TextWriter::Mode::Replace);
+    w.WriteLine(TitleLine(TitleMonth(monthText)));
+    for (int d = 1; d <= MonthTable::kDays; ++d)
+        w.WriteLine(DayLine(d, table.cells[d - 1], CellLayout::Save));
+    WriteObserverBlock(w, record);
+    w.Close();
+}
+
+std::string BulletinPath(const std::string& programDir, const std::string& fileName)
+{
+    return programDir + "\\zorl\\" + fileName;
+}
+
+void ReadBulletin(const std::string& path, MonthTable& table)
+{
+    files::TextReader r(path);
+    r.ReadLine(); // the title is never checked
+    for (int i = 0; i < MonthTable::kDays; ++i)
+        ApplyDayLine(r.ReadLine(), table);
+    r.Close();
+}
+
+std::optional<MonthYear> FindMonthInPath(const std::string& path)
+{
+    std::optional<MonthYear> hit;
+    for (int m = 1; m <= 12; ++m) {
+        for (int y = 1993; y <= 2100; ++y) {
+            const std::string mm = text::TwoDigits(m);
+            const std::string yyyy = text::IntToStr(y);
+            if (path.find(mm + yyyy) != std::string::npos)
+                hit = MonthYear{mm, yyyy};
+        }
+    }
+    return hit;
+}
+
+} // namespace zorl
