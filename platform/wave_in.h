@@ -1,0 +1,174 @@
+#pragma once
+// Wave input: capture into caller-owned blocks that are queued, filled in queue order
+// and handed back one by one, each through a buffer-done event on the GUI thread.
+//
+// Use: Open with the format and a data handler; PrepareHeader and AddBuffer each
+// block; Start. The handler receives every returned block on the GUI thread, from the
+// event loop (never nested inside one of these calls); it copies the samples out and
+// hands the block back with AddBuffer at once. Stop pauses and returns the block in
+// progress; Reset returns every queued block; UnprepareHeader and Close end the run.
+// A block belongs to the device from AddBuffer until its handler call: the caller
+// neither reads nor frees it in between.
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class QObject;
+
+namespace wave {
+
+// Capture format record. Only PCM (format tag 1) with 8-bit unsigned or 16-bit signed
+// little-endian samples is known; blockAlign and avgBytesPerSec must agree with it.
+struct Format {
+    uint16_t formatTag = 0;
+    uint16_t channels = 0;
+    uint32_t samplesPerSec = 0;
+    uint32_t avgBytesPerSec = 0;
+    uint16_t blockAlign = 0;
+    uint16_t bitsPerSample = 0;
+    uint16_t extraSize = 0;
+};
+constexpr uint16_t kFormatPcm = 1;
+
+// One capture block. data and bufferLength (bytes) are the caller's; bytesRecorded and
+// the Done and InQueue flags are the device's.
+struct Header {
+    uint8_t* data = nullptr;
+    uint32_t bufferLength = 0;
+    uint32_t bytesRecorded = 0;
+    uint32_t flags = 0;
+};
+enum HeaderFlag : uint32_t {
+    kDone = 0x01,     // returned by the device
+    kPrepared = 0x02, // PrepareHeader done, UnprepareHeader not yet
+    kInQueue = 0x10,  // between AddBuffer and its return
+};
+
+enum class Result {
+    Ok,
+    NoDevice,     // the device cannot be opened
+    BadFormat,    // the format is unknown or refused by the device
+    NotOpen,      // no device open
+    AlreadyOpen,  // Open on an open device
+    Unprepared,   // AddBuffer of a header that was not prepared
+    StillQueued,  // UnprepareHeader of a queued header, Close with blocks queued
+    InvalidParam, // no header, no data, zero length, or AddBuffer of a queued header
+};
+
+// Called on the GUI thread with each returned block, in the order the blocks were queued.
+using DataHandler = std::function<void(Header*)>;
+
+class WaveInput {
+public:
+    virtual ~WaveInput() = default;
+    virtual Result Open(const Format& format, DataHandler onData) = 0;
+    virtual Result PrepareHeader(Header* header) = 0;
+    virtual Result UnprepareHeader(Header* header) = 0;
+    // Queues the block: bytesRecorded := 0, Done cleared.
+    virtual Result AddBuffer(Header* header) = 0;
+    virtual Result Start() = 0;
+    // Pauses capture. The block being filled comes back at once (Done, bytesRecorded =
+    // bytes recorded so far); a block that has received nothing yet stays queued with
+    // the others, so a later Start goes on in the same block order.
+    virtual Result Stop() = 0;
+    // Stops capture and returns every queued block, in queue order.
+    virtual Result Reset() = 0;
+    // Refused while blocks are queued. Returned blocks whose handler call has not run
+    // yet are not handed over any more.
+    virtual Result Close() = 0;
+};
+
+// Capture from an ALSA PCM. Create and use it on the GUI thread (the one running the Qt
+// event loop). The device is read by a capture thread of its own, which writes only into
+// the queued blocks. Past Open no call waits for the device, except Close, which waits
+// for the capture thread's current read to end; samples still being read when Stop or
+// Reset comes (at most 256 frames) are dropped.
+class AlsaWaveInput : public WaveInput {
+public:
+    // device: PCM name ("default": the system's default capture device).
+    // alsaConfig: when not empty, ALSA configuration text in which the name is looked up
+    // instead of the system configuration (tests define a PCM of their own there).
+    explicit AlsaWaveInput(std::string device = "default", std::string alsaConfig = {});
+    ~AlsaWaveInput() override;
+    AlsaWaveInput(const AlsaWaveInput&) = delete;
+    AlsaWaveInput& operator=(const AlsaWaveInput&) = delete;
+
+    Result Open(const Format& format, DataHandler onData) override;
+    Result PrepareHeader(Header* header) override;
+    Result UnprepareHeader(Header* header) override;
+    Result AddBuffer(Header* header) override;
+    Result Start() override;
+    Result Stop() override;
+    Result Reset() override;
+    Result Close() override;
+
+private:
+    struct Device;
+    void CaptureLoop();
+    void Wake();
+    void ReturnBlock(Header* header); // under mutex_: out of the queue, Done, posted
+    void Deliver(Header* header, uint64_t session);
+    void Shutdown();
+
+    std::string deviceName_;
+    std::string alsaConfig_;
+    std::unique_ptr<QObject> receiver_; // lives in the GUI thread; events go through it
+    std::unique_ptr<Device> device_;
+    DataHandler onData_;
+    uint64_t session_ = 0; // changes at Close, so that late events are dropped
+    unsigned frameBytes_ = 1;
+    std::thread thread_;
+
+    std::mutex mutex_; // guards everything below and the queued headers
+    std::condition_variable changed_;
+    std::deque<Header*> queue_;
+    bool running_ = false;
+    uint64_t runId_ = 0; // counts Starts; a read begun in an earlier run is dropped
+    bool quit_ = false;
+};
+
+// Stand-in for tests: records the calls, keeps the queue as the device does, and lets the
+// test play the device. Returned blocks wait in `returned` until Deliver hands them to
+// the data handler, as the event loop would.
+class ScriptedWaveInput : public WaveInput {
+public:
+    Result Open(const Format& format, DataHandler onData) override;
+    Result PrepareHeader(Header* header) override;
+    Result UnprepareHeader(Header* header) override;
+    Result AddBuffer(Header* header) override;
+    Result Start() override;
+    Result Stop() override;
+    Result Reset() override;
+    Result Close() override;
+
+    // The device fills the first queued block with `samples` (at most its length) and
+    // returns it; false when nothing is queued.
+    bool Complete(const std::string& samples);
+    // Hands every returned block to the data handler, in order.
+    void Deliver();
+
+    Result openResult = Result::Ok; // what Open answers; anything else leaves it closed
+    struct Call {
+        std::string op; // "Open", "Prepare", "Unprepare", "Add", "Start", "Stop", "Reset", "Close"
+        Header* header = nullptr;
+    };
+    std::vector<Call> calls;
+    bool open = false;
+    bool running = false;
+    Format format;
+    std::deque<Header*> queue;
+    std::deque<Header*> returned;
+
+private:
+    bool Record(const char* op, Header* header = nullptr); // false when not open
+    void Return(Header* header);
+    DataHandler onData_;
+};
+
+} // namespace wave
