@@ -3,6 +3,7 @@
 // forms run in tests with scripted stand-ins and a settable clock.
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/ftp_client.h"
 #include "platform/shell.h"
 
 #include <memory>
@@ -11,6 +12,7 @@ struct Platform {
     clk::Clock* clock = nullptr;
     dlg::Dialogs* dialogs = nullptr;
     shell::Shell* shell = nullptr;
+    ftp::FtpClient* ftpClient = nullptr;
     // Version numbers of the operating system as the layer reports them. This
     // platform has no Windows version: 0.0.
     int osMajor = 0;
@@ -28,19 +30,24 @@ private:
     std::unique_ptr<clk::SystemClock> clock_;
     std::unique_ptr<dlg::Dialogs> dialogs_;
     std::unique_ptr<shell::SystemShell> shell_;
+    std::unique_ptr<ftp::CurlFtpClient> ftpClient_;
     Platform platform_;
 };
 
-// Scripted platform for tests: fake clock, scripted boxes and shell.
+// Scripted platform for tests: fake clock, scripted boxes and shell. The FTP client
+// is the real one with short limits; tests point it at their server on loopback
+// through ftpClient.options().portOverride.
 struct TestPlatform {
     clk::FakeClock clock;
     dlg::ScriptedDialogs dialogs;
     shell::ScriptedShell shell;
+    ftp::CurlFtpClient ftpClient{ftp::CurlOptions{2000, 5, 5000, 10, 0}};
     Platform platform;
     TestPlatform()
     {
         platform.clock = &clock;
         platform.dialogs = &dialogs;
         platform.shell = &shell;
+        platform.ftpClient = &ftpClient;
     }
 };

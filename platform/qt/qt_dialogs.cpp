@@ -57,11 +57,13 @@ std::optional<std::string> QtDialogs::OpenFile(const std::string& filter, const 
 SystemPlatform::SystemPlatform()
     : clock_(std::make_unique<clk::SystemClock>()),
       dialogs_(std::make_unique<dlg::QtDialogs>()),
-      shell_(std::make_unique<shell::SystemShell>())
+      shell_(std::make_unique<shell::SystemShell>()),
+      ftpClient_(std::make_unique<ftp::CurlFtpClient>())
 {
     platform_.clock = clock_.get();
     platform_.dialogs = dialogs_.get();
     platform_.shell = shell_.get();
+    platform_.ftpClient = ftpClient_.get();
 }
 
 SystemPlatform::~SystemPlatform() = default;
