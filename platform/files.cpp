@@ -151,6 +151,13 @@ TextReader::TextReader(const std::string& path)
     f_ = std::fopen(path_.c_str(), "rb");
     if (!f_)
         RaiseIoError(errno);
+    // A folder opens for reading here but is no file to read.
+    struct stat st;
+    if (::fstat(fileno(f_), &st) == 0 && S_ISDIR(st.st_mode)) {
+        std::fclose(f_);
+        f_ = nullptr;
+        RaiseIoError(EISDIR);
+    }
 }
 
 TextReader::~TextReader()
@@ -189,8 +196,11 @@ bool TextReader::Eof()
     if (!f_)
         return true;
     const int c = std::fgetc(f_);
-    if (c == EOF)
+    if (c == EOF) {
+        if (std::ferror(f_))
+            RaiseIoError(errno ? errno : EIO);
         return true;
+    }
     std::ungetc(c, f_);
     return false;
 }

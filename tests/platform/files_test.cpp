@@ -43,6 +43,7 @@ TEST(TextFiles, MissingFileRaisesTheSystemMessage)
         EXPECT_STREQ(e.what(), "No such file or directory");
     }
     EXPECT_THROW(files::TextWriter(d.file("missing/x.txt")), files::EInOutError);
+    EXPECT_THROW(files::TextReader(d.path()), files::EInOutError); // a folder is no file
 }
 
 TEST(TextFiles, ReplaceKeepsTheOldFileUntilClose)
