@@ -165,6 +165,20 @@ public:
     QComboBox* ComboBox4 = nullptr;
     QPushButton* Button3 = nullptr;
     QPushButton* Button4 = nullptr;
+    QPushButton* zorl_factory = nullptr; // invisible
+    QLabel* zorlname = nullptr;          // on the Tintgrid sheet
+    std::string SourcePath;
+    // Fills the four month pickers' lists and design texts.
+    void FillMonthPickers();
+    void zorl_factoryClick();
+    void procopenzorlfile(const std::string& path);
+    void Button4Click();
+    void Button6Click();
+    void ComboBox3Change();
+    void ComboBox4Change();
+    void OpenZORLFile1Click();
+    void FindMonthInPath(const std::string& path);
+    void RefillGrid();
 
     // ---- Tintgrid sheet: chart and upload picture (pagesdlg_chart.cpp)
     void BuildTintgridSheet();
@@ -183,6 +197,12 @@ public:
     PictureBox* Image1 = nullptr;
     PictureBox* Image2 = nullptr;
     Lamp* led1 = nullptr;
+    Edit* Edit_f = nullptr;         // the last image analysed
+    QProgressBar* pb1 = nullptr;    // day of the month scan, maximum 30
+    QPushButton* Button1 = nullptr; // invisible; live mode calls Button1Click directly
+    // Scans the month of MonthScanSource into the day data files; an error passes to
+    // the caller.
+    void Button1Click();
 
     // ---- Internet FTP Transfer sheet: schedule and upload (pagesdlg_upload.cpp)
     void BuildInternetSheet();
@@ -199,6 +219,19 @@ public:
     QCheckBox* jpgeveryday = nullptr;
     QPushButton* save_jpg_ftp = nullptr;
     QPushButton* ftp_start = nullptr;
+    QLabel* ftp_no_live = nullptr; // " No data ! " until a source is loaded
+
+    // ---- Importers of the outside programs' count files (pagesdlg_importers.cpp)
+    void BuildImporters();
+    QPushButton* mhdata_factory = nullptr; // the four are invisible
+    QPushButton* msd_factory = nullptr;
+    QPushButton* spectrum_lab_factory = nullptr;
+    QPushButton* meteorv8_factory = nullptr;
+    std::string MeteorDayStamp; // DDMMYYYY
+    void mhdata_factoryClick();
+    void msd_factoryClick();
+    void spectrum_lab_factoryClick();
+    void meteorv8_factoryClick();
 
     // ---- Helpers shared by the handler groups (pagesdlg_startup.cpp)
     // Runs a handler that a signal or timer started, showing an exception in the

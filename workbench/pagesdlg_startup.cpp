@@ -41,9 +41,10 @@ void FillBlack(PictureBox& box)
 TPagesDlg::TPagesDlg(Platform& p, QWidget* parent)
     : QMainWindow(parent), platform(p)
 {
-    BuildFrame();
+    // Menu and timers first, so the sheets' builders can connect their handlers.
     BuildMenu();
     BuildTimers();
+    BuildFrame();
     Guard([this] { FormCreate(); });
 }
 
@@ -95,6 +96,8 @@ void TPagesDlg::BuildFrame()
     BuildTintgridSheet();
     BuildTarnekSheet();
     BuildInternetSheet();
+    BuildImporters();
+    //FillMonthPickers();
 
     Page_control->setCurrentIndex(0);
     connect(Page_control, &QTabWidget::currentChanged, this, [this](int i) { SheetChanged(i); });

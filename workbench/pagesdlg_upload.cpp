@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -59,4 +60,7 @@ void TPagesDlg::BuildInternetSheet()
 
     ftp_img = new PictureBox(700, 220, internet_sheet);
     ftp_img->move(40, 270);
+    ftp_no_live = new QLabel(" No data ! ", internet_sheet);
+    ftp_no_live->setGeometry(40, 240, 120, 22);
+    ftp_no_live->setStyleSheet("color: red; font-weight: bold;");
 }
