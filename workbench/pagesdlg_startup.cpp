@@ -264,6 +264,10 @@ void TPagesDlg::FormCreate()
         platform.clock->Sleep(300);
     }
     ReadOrvaneIni(settings);
+    // A "[Directory]" that names a folder gone since would make every later save of
+    // the settings fail; the folder the program started in serves instead.
+    if (!files::DirectoryExists(settings.programDir))
+        settings.programDir = files::CurrentDir();
     ApplySettingsToControls();
     ReadObserverIni(settings, station);
 

@@ -213,3 +213,25 @@ TEST_F(WorkbenchTest, MenuHoldsTheLiveAndWebLinkItemsInOrder)
                                   "Meteor MSD (Holmqvar)", "Spectrum Lab (Vendrik)", "MAnalyzer (Tessaly)",
                                   "Tarnek"}));
 }
+
+TEST_F(WorkbenchTest, DirectoryOfAMissingFolderFallsBackToTheStartFolder)
+{
+    WriteAll(dir.file("ORVANE.INI"), "[LANGUAGE]\r\nGB\r\n[Directory]\r\n/no/such/folder\r\n");
+    TPagesDlg& f = Create();
+    EXPECT_EQ(f.settings.programDir, dir.path());
+    EXPECT_TRUE(tp.dialogs.boxes.empty());
+    f.close();
+    EXPECT_NE(ReadAll(dir.file("ORVANE.INI")).find("[Directory]\r\n" + dir.path() + "\r\n"), std::string::npos);
+}
+
+TEST_F(WorkbenchTest, GarbledSettingsFilesStillStart)
+{
+    WriteAll(dir.file("ORVANE.INI"), std::string("\xff\x00garbage\r\n\r\n", 13));
+    WriteAll(dir.file("OBSERVER.INI"), "[FIRST NAME]\r\n");
+    TPagesDlg& f = Create();
+    EXPECT_EQ(f.settings.programDir, dir.path());
+    EXPECT_EQ(f.station.name, "Name");
+    EXPECT_EQ(f.station.country, "-- Select your Country --");
+    EXPECT_TRUE(f.no_internet->isChecked());
+    EXPECT_TRUE(f.no_name_timer->isActive());
+}
