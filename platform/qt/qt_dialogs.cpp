@@ -49,6 +49,7 @@ std::optional<std::string> QtDialogs::OpenFile(const std::string& filter, const 
                                                         Q(files::Slashed(initialDir)), QtFilter(filter));
     if (chosen.isEmpty())
         return std::nullopt;
+    EnterFolderOf(S(chosen));
     return S(chosen);
 }
 
