@@ -1,0 +1,565 @@
+#include "workbench/core/analysis.h"
+
+#include "platform/files.h"
+#include "platform/png_io.h"
+#include "platform/text.h"
+#include "workbench/core/bulletin.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <dirent.h>
+#include <exception>
+#include <optional>
+#include <sys/stat.h>
+#include <thread>
+#include <unordered_map>
+
+namespace analysis {
+
+// ---------------------------------------------------------------- one image
+
+PixelClass Classify(uint8_t r, uint8_t g, uint8_t b)
+{
+    if (r > 240 && g > 240 && b < 10)
+        return PixelClass::Yellow;
+    if (r < 10 && g < 10 && b < 10)
+        return PixelClass::Black;
+    if (r < 10 && g > 240 && b > 240)
+        return PixelClass::Aqua;
+    if (r < 240 && g < 240 && b > 10)
+        return PixelClass::Other;
+    return PixelClass::Neutral;
+}
+
+namespace {
+
+constexpr int kFirstColumn = 20;  // first second of a slot
+constexpr int kRightMargin = 10;  // last column read is width - 10
+
+PixelClass ClassAt(const uint8_t* row, int x)
+{
+    if (!row)
+        return PixelClass::Black;
+    const uint8_t* p = row + 3 * std::size_t(x);
+    return Classify(p[0], p[1], p[2]);
+}
+
+bool EndsEcho(PixelClass c)
+{
+    return c == PixelClass::Black || c == PixelClass::Aqua || c == PixelClass::Other;
+}
+
+// One level row's echo: counted when it starts, lengthened at every yellow column.
+void Reach(bool& on, int32_t& count, int32_t& length)
+{
+    if (!on)
+        ++count;
+    ++length;
+    on = true;
+}
+
+} // namespace
+
+ImageAnalysis AnalyseRows(const uint8_t* row10, const uint8_t* row20, const uint8_t* row30, int width)
+{
+    ImageAnalysis a;
+    SlotCounts& n = a.counts;
+    bool on10 = false, on20 = false, on30 = false;
+    for (int x = kFirstColumn; x <= width - kRightMargin; ++x) {
+        const PixelClass c10 = ClassAt(row10, x);
+        const PixelClass c20 = ClassAt(row20, x);
+        const PixelClass c30 = ClassAt(row30, x);
+        if (EndsEcho(c10))
+            on10 = false;
+        if (EndsEcho(c20))
+            on20 = false;
+        if (EndsEcho(c30))
+            on30 = false;
+        if (c10 != PixelClass::Yellow)
+            continue;
+        // The upper rows count only under a yellow 10 dB pixel; 30 dB is not gated by 20 dB.
+        if (c20 == PixelClass::Yellow)
+            Reach(on20, n[kCount20], n[kLength20]);
+        if (c30 == PixelClass::Yellow)
+            Reach(on30, n[kCount30], n[kLength30]);
+        a.ticks.push_back(x);
+        Reach(on10, n[kCount10], n[kLength10]);
+    }
+    return a;
+}
+
+int LevelRow(int height, int level)
+{
+    return height - level;
+}
+
+ImageAnalysis AnalyseImage(const pic::Picture& picture)
+{
+    auto row = [&](int level) -> const uint8_t* {
+        const int y = LevelRow(picture.Height(), level);
+        return y >= 0 && y < picture.Height() ? picture.Row(y) : nullptr;
+    };
+    return AnalyseRows(row(10), row(20), row(30), picture.Width());
+}
+
+LevelRows LoadLevelRows(const std::string& path)
+{
+    png_io::PngReader reader(path);
+    LevelRows out;
+    out.width = reader.Width();
+    out.height = reader.Height();
+    const std::size_t bytes = std::size_t(out.width) * 3;
+    const int levels[3] = {10, 20, 30};
+    const int last = LevelRow(out.height, 10);
+    for (int y = 0; y <= last; ++y) {
+        const uint8_t* row = reader.NextRow();
+        for (int k = 0; k < 3; ++k)
+            if (y == LevelRow(out.height, levels[k]))
+                out.rows[k].assign(row, row + bytes);
+    }
+    return out;
+}
+
+ImageAnalysis AnalyseLevelRows(const LevelRows& rows)
+{
+    auto row = [&](int k) -> const uint8_t* { return rows.rows[k].empty() ? nullptr : rows.rows[k].data(); };
+    return AnalyseRows(row(0), row(1), row(2), rows.width);
+}
+
+// ---------------------------------------------------------------- names
+
+MonthScanName ParseMonthScanSource(const std::string& source)
+{
+    // Positions counted from the end: ...YY MM DD hh mm .ext (the extension is four
+    // characters). A short path gives what it has at those positions.
+    const long long len = static_cast<long long>(source.size());
+    auto take = [&](long long from1, long long count) {
+        std::string s;
+        for (long long i = from1; i < from1 + count; ++i)
+            if (i >= 1 && i <= len)
+                s.push_back(source[std::size_t(i - 1)]);
+        return s;
+    };
+    MonthScanName n;
+    n.monthText = take(len - 11, 2);
+    const std::string yy = take(len - 13, 2);
+    n.imageYear = 2000 + text::LenientInt(yy);
+    n.yearText = text::IntToStr(n.imageYear);
+    n.stem = source.substr(0, std::size_t(std::max<long long>(len - 10, 0)));
+    return n;
+}
+
+std::string CandidateName(const std::string& stem, int day, int hour, int minute)
+{
+    return stem + text::TwoDigits(day) + text::TwoDigits(hour) + text::TwoDigits(minute) + ".png";
+}
+
+std::string DayFileName(const std::string& obsFileName, const std::string& monthText, const std::string& dd,
+                        const std::string& yyyy)
+{
+    return obsFileName + "_" + zorl::MonthWord(text::LenientInt(monthText)) + dd + yyyy + ".dat";
+}
+
+std::string DayFilePath(const std::string& programDir, const std::string& obsFileName,
+                        const std::string& monthText, const std::string& dd, const std::string& yyyy)
+{
+    return programDir + "/data/" + DayFileName(obsFileName, monthText, dd, yyyy);
+}
+
+// ---------------------------------------------------------------- day data file
+
+const char* const kDayFileHeader = "H UT\t10dB c\t20dB c\t30dB c\t10dB L\t20dB L\t30dB L";
+
+namespace {
+
+std::string SlotTime(int hour, int minute)
+{
+    return text::TwoDigits(hour) + ":" + text::TwoDigits(minute);
+}
+
+// A previous line shorter than this, or of exactly this length (a bare "hh:mm"),
+// carries no counts.
+constexpr std::size_t kBareTimeLength = 5;
+
+using DaySlots = std::array<std::optional<SlotCounts>, kSlotsPerDay>;
+
+// The whole file: header, then one line per slot position, written through a new
+// file renamed over the old.
+void WriteDayFile(const std::string& path, const DaySlots& slots)
+{
+    const std::vector<std::string> previous = ReadPreviousLines(path);
+    files::TextWriter w(path, files::TextWriter::Mode::Replace);
+    w.WriteLine(kDayFileHeader);
+    for (int p = 0; p < kSlotsPerDay; ++p)
+        w.WriteLine(DayLineAt(p, previous, slots[std::size_t(p)] ? &*slots[std::size_t(p)] : nullptr));
+    w.Close();
+}
+
+} // namespace
+
+std::string SlotLine(int hour, int minute, const SlotCounts& counts)
+{
+    std::string s = SlotTime(hour, minute);
+    for (int32_t v : counts)
+        s += "\t" + text::IntToStr(v);
+    return s;
+}
+
+std::string NoDataLine(int hour, int minute)
+{
+    std::string s = SlotTime(hour, minute);
+    for (int i = 0; i < kSlotFields; ++i)
+        s += "\t?";
+    return s;
+}
+
+void DaySlotTable::Store(int hour, int slot, const SlotCounts& counts)
+{
+    for (int k = 0; k < kSlotFields; ++k)
+        cells[k][hour][slot] = counts[std::size_t(k)];
+}
+
+SlotCounts DaySlotTable::At(int hour, int slot) const
+{
+    SlotCounts c{};
+    for (int k = 0; k < kSlotFields; ++k)
+        c[std::size_t(k)] = cells[k][hour][slot];
+    return c;
+}
+
+void DaySlotTable::Clear()
+{
+    *this = DaySlotTable{};
+}
+
+std::vector<std::string> ReadPreviousLines(const std::string& path)
+{
+    std::vector<std::string> lines;
+    if (!files::FileExists(path))
+        return lines;
+    files::TextReader r(path);
+    r.ReadLine(); // the header
+    while (!r.Eof() && lines.size() < std::size_t(kMaxPreviousLines))
+        lines.push_back(r.ReadLine());
+    return lines;
+}
+
+std::string DayLineAt(int p, const std::vector<std::string>& previous, const SlotCounts* slot)
+{
+    const int hour = p / 6, minute = 10 * (p % 6);
+    if (slot)
+        return SlotLine(hour, minute, *slot);
+    if (std::size_t(p) < previous.size() && previous[std::size_t(p)].size() > kBareTimeLength)
+        return previous[std::size_t(p)];
+    return NoDataLine(hour, minute);
+}
+
+void RewriteDayFile(const std::string& path, int hour, int slot, DaySlotTable& table)
+{
+    DaySlots slots;
+    slots[std::size_t(6 * hour + slot)] = table.At(hour, slot);
+    WriteDayFile(path, slots);
+    table.Clear();
+}
+
+// ---------------------------------------------------------------- the month scan
+
+void ClearStrip(pic::Picture& strip)
+{
+    strip.pen = pic::kBlack;
+    strip.brush = pic::kBlack;
+    strip.Rectangle(0, 0, strip.Width(), strip.Height());
+}
+
+void TickStrip(pic::Picture& strip, int x)
+{
+    strip.pen = pic::kRed;
+    strip.brush = pic::kRed;
+    strip.Line(x, strip.Height() - 5, x, strip.Height());
+}
+
+namespace {
+
+constexpr int kDays = 31; // every month, whatever its length
+constexpr int kProcessbarStep = 25;
+
+int NextProcessbar(int position)
+{
+    position += kProcessbarStep;
+    return position >= 100 ? 0 : position;
+}
+
+void TakeMonth(const MonthScanName& name, DateWorkingSet& date, int32_t& imageYear)
+{
+    date.CurMonthText = name.monthText;
+    date.CurYearText = name.yearText;
+    imageYear = name.imageYear;
+}
+
+} // namespace
+
+void ScanMonthSequential(const ScanInput& in, DateWorkingSet& date, int32_t& imageYear, ScanView& view)
+{
+    pic::Picture& strip = view.Strip();
+    int processbar = 0;
+    view.Processbar(processbar);
+    ClearStrip(strip);
+    DaySlotTable table;
+    processbar = 25;
+    view.Processbar(processbar);
+    view.EditF("");
+    const MonthScanName name = ParseMonthScanSource(in.monthScanSource);
+    TakeMonth(name, date, imageYear);
+
+    view.Pb1(0);
+    for (int day = 1; day <= kDays; ++day) {
+        const std::string dd = text::TwoDigits(day);
+        date.CurDayText = dd;
+        view.Pb1(day);
+        for (int hour = 0; hour < 24; ++hour) {
+            for (int minute = 0; minute < 60; minute += 10) {
+                const std::string candidate = CandidateName(name.stem, day, hour, minute);
+                if (!files::FileExists(candidate))
+                    continue;
+                processbar = NextProcessbar(processbar);
+                view.Processbar(processbar);
+                if (day == date.CurDay)
+                    ClearStrip(strip);
+                const pic::Picture picture = png_io::ReadPng(candidate);
+                view.EditF(candidate);
+                const ImageAnalysis a = AnalyseImage(picture);
+                if (day == date.CurDay)
+                    for (int x : a.ticks)
+                        TickStrip(strip, x);
+                table.Store(hour, minute / 10, a.counts);
+                RewriteDayFile(DayFilePath(in.programDir, in.obsFileName, date.CurMonthText, dd, date.CurYearText),
+                               hour, minute / 10, table);
+            }
+        }
+    }
+    view.Processbar(0);
+}
+
+// ---- the parallel scan
+
+namespace {
+
+struct MonthImage {
+    int day = 0, hour = 0, minute = 0;
+    std::string candidate; // the name as the scan builds it (what Edit_f shows)
+    std::string path;      // the name on disk
+};
+
+// The month's images in time order, from one listing of the image folder. A
+// candidate is matched as files::FileExists matches it: the exact name first, else
+// the first entry equal but for letter case; it counts when that entry is a regular
+// file (or a link to one).
+std::vector<MonthImage> FindMonthImages(const std::string& stem)
+{
+    const std::string slashed = files::Slashed(stem);
+    const std::size_t cut = slashed.rfind('/');
+    const std::string folder = cut == std::string::npos ? "" : files::Resolve(cut == 0 ? "/" : slashed.substr(0, cut));
+    const std::string prefix = cut == std::string::npos ? slashed : slashed.substr(cut + 1);
+
+    constexpr int kSlots = kDays * kSlotsPerDay;
+    std::unordered_map<std::string, int> byLowerName;
+    byLowerName.reserve(kSlots * 2);
+    std::vector<std::string> names(kSlots);
+    for (int i = 0; i < kSlots; ++i) {
+        const int day = i / kSlotsPerDay + 1, hour = i % kSlotsPerDay / 6, minute = 10 * (i % 6);
+        names[std::size_t(i)] = CandidateName(prefix, day, hour, minute);
+        byLowerName.emplace(text::LowerAZ(names[std::size_t(i)]), i);
+    }
+
+    struct Match {
+        std::string name;
+        unsigned char type = DT_UNKNOWN;
+        bool exact = false;
+    };
+    std::vector<Match> found(kSlots);
+    if (DIR* d = ::opendir(folder.empty() ? "." : folder.c_str())) {
+        while (dirent* e = ::readdir(d)) {
+            const std::size_t n = std::strlen(e->d_name);
+            if (n != prefix.size() + 10)
+                continue;
+            const auto it = byLowerName.find(text::LowerAZ(e->d_name));
+            if (it == byLowerName.end())
+                continue;
+            Match& m = found[std::size_t(it->second)];
+            const bool exact = names[std::size_t(it->second)] == e->d_name;
+            if (m.exact || (!exact && !m.name.empty()))
+                continue;
+            m = {e->d_name, e->d_type, exact};
+        }
+        ::closedir(d);
+    }
+
+    std::vector<MonthImage> images;
+    const std::string folderPrefix = folder.empty() ? "" : (folder.back() == '/' ? folder : folder + "/");
+    for (int i = 0; i < kSlots; ++i) {
+        const Match& m = found[std::size_t(i)];
+        if (m.name.empty())
+            continue;
+        const std::string path = folderPrefix + m.name;
+        bool regular = m.type == DT_REG;
+        if (m.type == DT_UNKNOWN || m.type == DT_LNK) {
+            struct stat st;
+            regular = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+        }
+        if (!regular)
+            continue;
+        const int day = i / kSlotsPerDay + 1, hour = i % kSlotsPerDay / 6, minute = 10 * (i % 6);
+        images.push_back({day, hour, minute, CandidateName(stem, day, hour, minute), path});
+    }
+    return images;
+}
+
+struct Decoded {
+    SlotCounts counts{};
+    std::vector<int> ticks; // kept for the watched day only
+    std::exception_ptr error;
+};
+
+// Decodes and analyses the images on all cores. Work is handed out in time order
+// and stops past the first image that fails, so every image before it is done.
+// Returns the index of the first failure, or images.size().
+std::size_t DecodeAll(const std::vector<MonthImage>& images, int watchedDay, std::vector<Decoded>& out)
+{
+    out.assign(images.size(), {});
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> firstFailure{images.size()};
+    auto Failed = [&](std::size_t i) {
+        std::size_t f = firstFailure.load();
+        while (i < f && !firstFailure.compare_exchange_weak(f, i)) {
+        }
+    };
+    auto work = [&] {
+        for (;;) {
+            const std::size_t i = next.fetch_add(1);
+            if (i >= images.size() || i > firstFailure.load())
+                return;
+            try {
+                ImageAnalysis a = AnalyseLevelRows(LoadLevelRows(images[i].path));
+                out[i].counts = a.counts;
+                if (images[i].day == watchedDay)
+                    out[i].ticks = std::move(a.ticks);
+            } catch (const files::EInOutError& e) {
+                // The message names the image as the scan names it, whatever its case on disk.
+                out[i].error = images[i].path == images[i].candidate
+                                   ? std::current_exception()
+                                   : std::make_exception_ptr(files::EInOutError(
+                                         text::ReplaceAll(e.what(), images[i].path, images[i].candidate)));
+                Failed(i);
+            } catch (...) {
+                out[i].error = std::current_exception();
+                Failed(i);
+            }
+        }
+    };
+
+    const std::size_t threads =
+        std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), std::max<std::size_t>(images.size(), 1));
+    std::vector<std::thread> pool;
+    for (std::size_t t = 1; t < threads; ++t)
+        pool.emplace_back(work);
+    work();
+    for (auto& t : pool)
+        t.join();
+    return firstFailure.load();
+}
+
+// What the view shows at a point of the scan, kept as values and shown once.
+struct ViewModel {
+    int processbar = 25;
+    int day = 0;                  // pb1's position and CurDayText
+    const MonthImage* shown = nullptr; // Edit_f
+    const std::vector<int>* ticks = nullptr; // the strip's ticks; none: all black
+};
+
+void Show(const ViewModel& m, DateWorkingSet& date, ScanView& view)
+{
+    date.CurDayText = text::TwoDigits(m.day);
+    view.Processbar(m.processbar);
+    view.Pb1(m.day);
+    view.EditF(m.shown ? m.shown->candidate : "");
+    pic::Picture& strip = view.Strip();
+    ClearStrip(strip);
+    if (m.ticks)
+        for (int x : *m.ticks)
+            TickStrip(strip, x);
+}
+
+} // namespace
+
+void ScanMonth(const ScanInput& in, DateWorkingSet& date, int32_t& imageYear, ScanView& view)
+{
+    const MonthScanName name = ParseMonthScanSource(in.monthScanSource);
+    TakeMonth(name, date, imageYear);
+    const int watchedDay = date.CurDay;
+    const std::vector<MonthImage> images = FindMonthImages(name.stem);
+    std::vector<Decoded> decoded;
+    const std::size_t failed = DecodeAll(images, watchedDay, decoded);
+
+    ViewModel m;
+    // One image's steps on the model: the bar, the strip of the watched day, Edit_f.
+    auto step = [&](std::size_t i) {
+        m.processbar = NextProcessbar(m.processbar);
+        m.day = images[i].day;
+        if (images[i].day == watchedDay)
+            m.ticks = &decoded[i].ticks;
+        m.shown = &images[i];
+    };
+    auto dayPath = [&](int day) {
+        return DayFilePath(in.programDir, in.obsFileName, date.CurMonthText, text::TwoDigits(day), date.CurYearText);
+    };
+
+    // Day by day, each day file written once with what its images' rewrites leave.
+    std::size_t i = 0;
+    while (i < failed) {
+        const int day = images[i].day;
+        const ViewModel atDayStart = m;
+        const std::size_t first = i;
+        DaySlots slots;
+        for (; i < failed && images[i].day == day; ++i) {
+            slots[std::size_t(6 * images[i].hour + images[i].minute / 10)] = decoded[i].counts;
+            step(i);
+        }
+        try {
+            WriteDayFile(dayPath(day), slots);
+        } catch (const files::EInOutError&) {
+            // Take the day's images one by one, so the error comes where the
+            // image-by-image scan meets it and the view shows that point.
+            m = atDayStart;
+            DaySlotTable table;
+            for (std::size_t k = first; k < i; ++k) {
+                step(k);
+                table.Store(images[k].hour, images[k].minute / 10, decoded[k].counts);
+                try {
+                    RewriteDayFile(dayPath(day), images[k].hour, images[k].minute / 10, table);
+                } catch (...) {
+                    Show(m, date, view);
+                    throw;
+                }
+            }
+        }
+    }
+
+    if (failed < images.size()) {
+        // The damaged image: its bar step and, on the watched day, the cleared strip
+        // come before its load fails; Edit_f keeps the previous image.
+        const MonthImage& bad = images[failed];
+        m.processbar = NextProcessbar(m.processbar);
+        m.day = bad.day;
+        if (bad.day == watchedDay)
+            m.ticks = nullptr;
+        Show(m, date, view);
+        std::rethrow_exception(decoded[failed].error);
+    }
+
+    m.processbar = 0;
+    m.day = kDays;
+    Show(m, date, view);
+}
+
+} // namespace analysis
