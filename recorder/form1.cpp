@@ -1,0 +1,187 @@
+// The window: building its controls, start-up, Start, Stop and exit.
+#include "recorder/form1.h"
+
+#include "platform/qt/guard.h"
+#include "platform/qt/qt_dialogs.h"
+#include "platform/text.h"
+#include "recorder/core/recorder_files.h"
+#include "recorder/core/spectrogram.h"
+#include "recorder/widgets.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+constexpr int kSampleBlockBytes = 5000;
+
+wave::Format CaptureFormat()
+{
+    wave::Format f;
+    f.formatTag = wave::kFormatPcm;
+    f.channels = 1;
+    f.samplesPerSec = 8192;
+    f.avgBytesPerSec = 8192;
+    f.blockAlign = 1;
+    f.bitsPerSample = 8;
+    f.extraSize = 0;
+    return f;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* caption, int left, int top)
+{
+    auto* l = new QLabel(caption, parent);
+    l->move(left, top);
+    l->adjustSize();
+    return l;
+}
+
+SpinEdit* MakeSpinEdit(QWidget* parent, int minimum, int maximum, int value, int left, int top)
+{
+    auto* s = new SpinEdit(minimum, maximum, value, parent);
+    s->setGeometry(left, top, 57, 22);
+    return s;
+}
+
+} // namespace
+
+TForm1::TForm1(Platform& p, wave::WaveInput& waveIn, QWidget* parent)
+    : QWidget(parent), platform(p), WaveIn(waveIn), WaveFormat(CaptureFormat())
+{
+    BuildControls();
+    Guard([this] { FormCreate(); });
+}
+
+TForm1::~TForm1()
+{
+    Guard([this] { FormDestroy(); });
+}
+
+void TForm1::BuildControls()
+{
+    setWindowTitle("Tarnek  Ver 1.0.0f");
+    Label1 = MakeLabel(this, "Signal", 19, 9);
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setGeometry(19, 29, 128, 12);
+    Edit1 = new QLineEdit(this);
+    Edit1->setGeometry(149, 23, 35, 21);
+    Label4 = MakeLabel(this, "Signal Level", 233, 8);
+    SpinEdit3 = MakeSpinEdit(this, rec::kSignalLevelMin, rec::kSignalLevelMax, 15, 309, 4);
+    Label5 = MakeLabel(this, "f1(high)", 431, 8);
+    SpinEdit4 = MakeSpinEdit(this, rec::kBandEdgeMin, rec::kBandEdgeMax, 1000, 487, 4);
+    Label7 = MakeLabel(this, "Hz", 547, 16);
+    Label6 = MakeLabel(this, "f2(Low)", 431, 37);
+    SpinEdit5 = MakeSpinEdit(this, rec::kBandEdgeMin, rec::kBandEdgeMax, 800, 487, 35);
+    Label8 = MakeLabel(this, "Hz", 547, 47);
+    Button1 = new QPushButton("Start", this);
+    Button1->setGeometry(580, 4, 75, 25);
+    Button2 = new QPushButton("Stop", this);
+    Button2->setGeometry(580, 35, 75, 25);
+    Image1 = new PictureView(state.Image, this);
+    Image1->move(35, 70);
+    connect(Button1, &QPushButton::clicked, this, [this] { Guard([this] { Button1Click(); }); });
+    connect(Button2, &QPushButton::clicked, this, [this] { Guard([this] { Button2Click(); }); });
+}
+
+void TForm1::Guard(const std::function<void()>& handler)
+{
+    Guarded(*platform.dialogs, kProgramName, handler);
+}
+
+void TForm1::ControlsToState()
+{
+    state.SignalLevel = SpinEdit3->Value();
+    state.F1 = SpinEdit4->Value();
+    state.F2 = SpinEdit5->Value();
+}
+
+void TForm1::StateToControls()
+{
+    SpinEdit3->SetValue(state.SignalLevel);
+    SpinEdit4->SetValue(state.F1);
+    SpinEdit5->SetValue(state.F2);
+}
+
+void TForm1::FormCreate()
+{
+    resize(690, 515);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    Image1->resize(rec::kImageWidth, rec::kImageHeight);
+
+    rec::ReadCreateTxt(state);
+    StateToControls();
+    rec::DrawFrame(state, rec::kHeaderFile);
+    Image1->update();
+
+    state.PeakPower.fill(0.0);
+    state.ColumnX = rec::kFirstColumn;
+    state.ColumnPhase = 0;
+    state.MeteorCount = 0;
+    state.MinuteStart = false;
+    state.SaveArmed = true;
+    state.TickArmed = true;
+    state.BelowThreshold = true;
+
+    for (auto& block : SampleBuffer)
+        block.assign(kSampleBlockBytes, 0);
+    CopyBlock.assign(rec::kBufferSamples, 0);
+
+    DeviceOpen = WaveIn.Open(WaveFormat, [this](wave::Header* h) { Guard([this, h] { MMWimData(h); }); }) ==
+                 wave::Result::Ok;
+
+    state.NextBuffer = 0;
+    if (DeviceOpen) {
+        for (int i = 0; i < 2; ++i) {
+            wave::Header& h = WaveHeader[std::size_t(i)];
+            h.data = SampleBuffer[std::size_t(i)].data();
+            h.bufferLength = rec::kBufferSamples;
+            h.bytesRecorded = rec::kBufferSamples;
+            h.flags = 0;
+            WaveIn.PrepareHeader(&h);
+            WaveIn.AddBuffer(&h);
+        }
+    }
+    Button1Click();
+}
+
+void TForm1::Button1Click()
+{
+    state.ImageFileName = rec::MakeImageFileName(state, *platform.clock);
+    rec::DrawSlotTexts(state, *platform.clock);
+    Image1->update();
+    Button1->setEnabled(false);
+    Button2->setEnabled(true);
+    if (DeviceOpen)
+        WaveIn.Start();
+}
+
+void TForm1::Button2Click()
+{
+    Button1->setEnabled(true);
+    Button2->setEnabled(false);
+    // The buffer being filled comes back at once and is handled like any other.
+    if (DeviceOpen)
+        WaveIn.Stop();
+}
+
+void TForm1::FormDestroy()
+{
+    if (DeviceOpen) {
+        WaveIn.Reset();
+        WaveIn.UnprepareHeader(&WaveHeader[0]);
+        WaveIn.UnprepareHeader(&WaveHeader[1]);
+        WaveIn.Close();
+        DeviceOpen = false;
+    }
+    // Nothing is saved at exit: the slot in progress is not written.
+    ControlsToState();
+    rec::WriteCreateTxt(state);
+}

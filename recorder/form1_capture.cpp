@@ -1,0 +1,74 @@
+// The buffer handler: every buffer the device hands back, twice a second.
+#include "recorder/form1.h"
+
+#include "platform/dialogs.h"
+#include "platform/qt/qt_dialogs.h"
+#include "platform/text.h"
+#include "recorder/widgets.h"
+
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// The analysis reads and writes the spin edits themselves, so a band edge it corrects
+// shows in its control at once.
+class FormControls : public rec::AnalysisControls {
+public:
+    explicit FormControls(TForm1& f) : f_(f) {}
+    int32_t SignalLevel() override { return f_.SpinEdit3->Value(); }
+    int32_t F1() override { return f_.SpinEdit4->Value(); }
+    int32_t F2() override { return f_.SpinEdit5->Value(); }
+    void SetF1(int32_t hz) override { f_.SpinEdit4->SetValue(hz); }
+    void SetF2(int32_t hz) override { f_.SpinEdit5->SetValue(hz); }
+    void ShowLevel(int32_t level) override
+    {
+        f_.ProgressBar1->setValue(std::min(level, f_.ProgressBar1->maximum()));
+        f_.Edit1->setText(QString::number(level));
+    }
+
+private:
+    TForm1& f_;
+};
+
+} // namespace
+
+void TForm1::MMWimData(wave::Header*)
+{
+    const int i = state.NextBuffer;
+    state.NextBuffer = (i + 1) % 2;
+    // Copy out, then hand the buffer back before the analysis, so that a slow buffer
+    // delays only the screen and the device never writes into samples being read.
+    // All 4096 samples are taken, whatever the device reports as recorded.
+    wave::Header& h = WaveHeader[std::size_t(i)];
+    std::memcpy(CopyBlock.data(), SampleBuffer[std::size_t(i)].data(), rec::kBufferSamples);
+    WaveIn.UnprepareHeader(&h);
+    WaveIn.PrepareHeader(&h);
+    WaveIn.AddBuffer(&h);
+
+    FormControls controls(*this);
+    try {
+        rec::AnalyseBuffer(state, FFT1, CopyBlock.data(), controls, *platform.clock);
+    } catch (const rec::ImageSaveFailure& e) {
+        ShowSaveFailure(e.what());
+    }
+    Image1->update();
+}
+
+void TForm1::ShowSaveFailure(const std::string& message)
+{
+    // Not the modal error box: a modal box runs its own event loop, in which the next
+    // buffers would be handled inside this one, and capture waits on nobody. A
+    // non-modal box lets capture go on; while it is open a repeated failure adds none.
+    if (SaveFailureNotice && SaveFailureNotice->isVisible())
+        return;
+    if (!SaveFailureNotice) {
+        SaveFailureNotice = new QMessageBox(QMessageBox::Critical, kProgramName, QString(), QMessageBox::Ok, this);
+        SaveFailureNotice->setWindowModality(Qt::NonModal);
+    }
+    SaveFailureNotice->setText(Q(dlg::ErrorBoxText(message)));
+    SaveFailureNotice->show();
+}

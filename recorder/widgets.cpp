@@ -1,0 +1,40 @@
+#include "recorder/widgets.h"
+
+#include <QLineEdit>
+#include <QPainter>
+#include <charconv>
+
+PictureView::PictureView(const pic::Picture& picture, QWidget* parent) : QWidget(parent), picture_(picture)
+{
+}
+
+void PictureView::paintEvent(QPaintEvent*)
+{
+    if (picture_.Width() == 0 || picture_.Height() == 0)
+        return;
+    // A view on the picture's own pixels, valid for this paint only.
+    const QImage view(picture_.Data().data(), picture_.Width(), picture_.Height(), picture_.Width() * 3,
+                      QImage::Format_RGB888);
+    QPainter(this).drawImage(0, 0, view);
+}
+
+SpinEdit::SpinEdit(int minimum, int maximum, int value, QWidget* parent) : QSpinBox(parent)
+{
+    setRange(minimum, maximum);
+    setValue(value);
+}
+
+int32_t SpinEdit::Value() const
+{
+    // The text as a whole must be a decimal number; anything else reads as the minimum.
+    const std::string t = cleanText().trimmed().toStdString();
+    int32_t v = 0;
+    const char* first = t.data();
+    const char* last = t.data() + t.size();
+    if (first != last && *first == '+' && first + 1 != last && first[1] != '-')
+        ++first;
+    const auto [end, ec] = std::from_chars(first, last, v);
+    if (t.empty() || ec != std::errc() || end != last)
+        return minimum();
+    return v;
+}
