@@ -189,8 +189,23 @@ public:
     QPushButton* Button5 = nullptr;
     QScrollBar* ScrollBar1 = nullptr;
     Lamp* led2 = nullptr;
+    QLabel* Label11 = nullptr;  // "Please select Month and Year for this ZORL file"
+    QLabel* Label20 = nullptr;  // "Live " + ClientAppli
+    QLabel* ftp_file = nullptr; // upload sheet: the files ready to upload
     // The fixed labels of the chart drawn at start-up.
     void DrawChartLabels();
+    // ScaleMax and ScrollBar1 from the month table; draws nothing and does not run
+    // ScrollBar1Change (every caller redraws next).
+    void cherchmax();
+    void ScrollBar1Change();
+    // Redraws the upload picture (with a source loaded) and the chart, then saves
+    // the JPEGs (jpg_autoClick).
+    void tracer();
+    void jpg_autoClick();
+    void save_jpg_ftpClick();
+    void tintgridShow();
+    // Writes the upload picture as JPEG to `path` through tempo.bmp.
+    void WriteUploadJpeg(const std::string& path);
 
     // ---- Tarnek sheet: spectrogram image analysis (pagesdlg_analysis.cpp)
     void BuildTarnekSheet();

@@ -1,49 +1,139 @@
-// Tintgrid sheet: the chart, its pickers and scale.
+// Tintgrid sheet: the chart, its pickers and scale; the upload picture and its JPEGs.
 #include "workbench/pagesdlg.h"
 
+#include "platform/bmp_io.h"
+#include "platform/files.h"
+#include "platform/jpeg_io.h"
+#include "platform/qt/qt_dialogs.h"
 #include "platform/text.h"
+#include "workbench/core/chart.h"
 #include "workbench/widgets.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 
 void TPagesDlg::BuildTintgridSheet()
 {
-    colorimg = new PictureBox(371, 251, tintgrid);
+    colorimg = new PictureBox(chart::kChartWidth, chart::kChartHeight, tintgrid);
     colorimg->move(16, 16);
     ScrollBar1 = new QScrollBar(Qt::Vertical, tintgrid);
-    ScrollBar1->setGeometry(16 + 371 + 4, 16, 17, 251);
+    ScrollBar1->setGeometry(16 + chart::kChartWidth + 4, 16, 17, chart::kChartHeight);
     ScrollBar1->setRange(0, 100);
     ScrollBar1->setValue(0);
+    connect(ScrollBar1, &QScrollBar::valueChanged, this, [this] { Guard([this] { ScrollBar1Change(); }); });
+
+    Label11 = new QLabel("Please select Month and Year for this ZORL file", tintgrid);
+    Label11->setGeometry(440, 16, 330, 20);
     ComboBox1 = new QComboBox(tintgrid);
-    ComboBox1->setGeometry(440, 20, 60, 22);
+    ComboBox1->setGeometry(440, 40, 60, 22);
     ComboBox2 = new QComboBox(tintgrid);
-    ComboBox2->setGeometry(506, 20, 70, 22);
+    ComboBox2->setGeometry(506, 40, 70, 22);
     savezorlbt = new QPushButton("Save in ZORL File  and  PNG image File", tintgrid);
-    savezorlbt->setGeometry(440, 60, 260, 26);
+    savezorlbt->setGeometry(440, 80, 260, 26);
     Button5 = new QPushButton("Clear", tintgrid);
-    Button5->setGeometry(440, 96, 80, 26);
+    Button5->setGeometry(440, 116, 80, 26);
     led2 = new Lamp(tintgrid);
-    led2->move(440, 140);
+    led2->move(440, 160);
+    Label20 = new QLabel("Live ", tintgrid);
+    Label20->setGeometry(464, 158, 300, 20);
 }
 
 void TPagesDlg::DrawChartLabels()
 {
-    pic::Picture& p = colorimg->picture();
-    p.font.size = 8;
-    p.brush = pic::kWhite;
-    p.FillRect(0, 0, p.Width(), p.Height());
-    const struct {
-        const char* text;
-        int x, y;
-    } labels[] = {
-        {"1   Days --->", 17, -2}, {"15", 154, -2}, {"31", 314, -2}, {"UT", -1, 40}, {"0h", 1, 10},
-        {"6h", 1, 68},           {"12", 1, 128},  {"18", 1, 188},  {"23", 1, 238}, {"0", 340, 10},
-    };
-    for (const auto& l : labels)
-        p.TextOut(l.x, l.y, l.text);
-    p.TextOut(340, 128, text::IntToStr(text::RoundHalfEven(ScaleMax / 2.0)));
-    p.TextOut(340, 238, text::IntToStr(ScaleMax));
+    chart::DrawChartLabels(colorimg->picture(), ScaleMax);
     colorimg->Refresh();
+}
+
+void TPagesDlg::cherchmax()
+{
+    const chart::ScaleSetting s = chart::cherchmax(monthTable);
+    ScaleMax = s.scaleMax;
+    // The caller redraws in any case; a second redraw from the position change
+    // would only write the same JPEGs again.
+    const QSignalBlocker quiet(ScrollBar1);
+    ScrollBar1->setMaximum(s.scrollMaximum);
+    ScrollBar1->setValue(s.scrollPosition);
+}
+
+void TPagesDlg::ScrollBar1Change()
+{
+    ScaleMax = ScrollBar1->value();
+    tracer();
+}
+
+void TPagesDlg::tracer()
+{
+    if (SourceLoaded == 1) {
+        ftp_file->setText(Q(chart::FtpFileCaption(BulletinFileName, PictureFileName)));
+        chart::DrawUploadPicture(ftp_img->picture(), monthTable, station, ScaleMax, date, site.networkWebAddress);
+        ftp_img->Refresh();
+    }
+    chart::DrawChart(colorimg->picture(), monthTable, ScaleMax);
+    colorimg->Refresh();
+    jpg_autoClick();
+}
+
+void TPagesDlg::WriteUploadJpeg(const std::string& path)
+{
+    bmp_io::WriteBmp(ftp_img->picture(), chart::TempBitmapPath(settings.programDir));
+    jpeg_io::WriteJpeg(ftp_img->picture(), path);
+}
+
+void TPagesDlg::jpg_autoClick()
+{
+    PictureFileName = chart::MonthPicturePath(settings.programDir, station.fileName, date.CurMonthText, date.CurYearText);
+    WriteUploadJpeg(PictureFileName);
+
+    // The clock's date and time; the date texts keep what they hold.
+    date.TakeDate(platform.clock->Now());
+    date.CurHour = static_cast<int16_t>(date.NowStamp.hour);
+    date.CurMin = static_cast<int16_t>(date.NowStamp.minute);
+    date.CurSec = static_cast<int16_t>(date.NowStamp.second);
+    date.CurMSec = static_cast<int16_t>(date.NowStamp.msec);
+
+    if (chart::DailyPictureMinute(date.CurMin) && jpgeveryday->isChecked()) {
+        PictureFileName =
+            chart::DailyPicturePath(settings.programDir, station.fileName, date.CurYear, date.CurMonth, date.CurDay);
+        WriteUploadJpeg(PictureFileName);
+        platform.clock->Sleep(100);
+    }
+    const std::string temp = chart::TempBitmapPath(settings.programDir);
+    if (files::FileExists(temp))
+        files::DeleteFile(temp);
+}
+
+void TPagesDlg::save_jpg_ftpClick()
+{
+    if (!ftp_no_live->isHidden()) {
+        ShowBox(dlg::BoxKind::Information, "Information", "Please select Live processing or ZORL file to transfer !");
+        return;
+    }
+    const std::string temp = chart::TempBitmapPath(settings.programDir);
+    bmp_io::WriteBmp(ftp_img->picture(), temp);
+    PictureFileName = files::ExtractFileName(PictureFileName);
+    jpeg_io::WriteJpeg(ftp_img->picture(), settings.programDir + "\\img\\" + PictureFileName);
+    platform.clock->Sleep(100);
+    if (files::FileExists(temp))
+        files::DeleteFile(temp);
+}
+
+void TPagesDlg::tintgridShow()
+{
+    settings.osName = GetWindowsName(platform.osMajor, platform.osMinor);
+    Label11->setVisible(false);
+    ComboBox1->setEnabled(false);
+    ComboBox2->setEnabled(false);
+    Label20->setText(Q("Live " + settings.clientAppli));
+    processbar->setValue(0);
+    const bool noData = !ftp_no_live->isHidden();
+    for (QWidget* w : std::initializer_list<QWidget*>{save_jpg_ftp, ftp_start, jpgeveryday})
+        w->setEnabled(!noData);
+    if (noData)
+        ShowBox(dlg::BoxKind::Information, "Information", "Please select Live processing or ZORL file !");
+    SaveOrvaneIni(settings);
 }

@@ -349,6 +349,7 @@ void TPagesDlg::SheetChanged(int index)
     switch (index) {
     case 0: Guard([this] { observerpShow(); }); break;
     case 1: Guard([this] { TabSheet1Show(); }); break;
+    case 2: Guard([this] { tintgridShow(); }); break;
     default: break;
     }
 }

@@ -63,4 +63,7 @@ void TPagesDlg::BuildInternetSheet()
     ftp_no_live = new QLabel(" No data ! ", internet_sheet);
     ftp_no_live->setGeometry(40, 240, 120, 22);
     ftp_no_live->setStyleSheet("color: red; font-weight: bold;");
+    ftp_file = new QLabel(internet_sheet);
+    ftp_file->setGeometry(170, 240, 570, 22);
+    connect(save_jpg_ftp, &QPushButton::clicked, this, [this] { Guard([this] { save_jpg_ftpClick(); }); });
 }
