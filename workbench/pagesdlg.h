@@ -235,6 +235,50 @@ public:
     QPushButton* save_jpg_ftp = nullptr;
     QPushButton* ftp_start = nullptr;
     QLabel* ftp_no_live = nullptr; // " No data ! " until a source is loaded
+    QWidget* ftp1 = nullptr;       // group boxes: the whole sheet, connection, time step
+    QWidget* ftp2 = nullptr;
+    QWidget* ftp3 = nullptr;
+    QLabel* Label21 = nullptr;     // last transfer
+    QLabel* Label16 = nullptr;     // transfers done
+    QLabel* transfertaborded = nullptr;
+    QProgressBar* ftp_progress = nullptr; // 0..100, +25 per upload step
+    QProgressBar* ftp_live_bar = nullptr; // minute of the live ticks, 0..59
+    QPushButton* ftp_stop = nullptr;
+    // Uploads carried to their report, and failed ones; every live start zeroes both.
+    int32_t TransferCount = 0, TransferAbortCount = 0;
+    std::string BulletinUploadPath;
+    // File-name parts of the files of the last upload that reached its sending steps.
+    std::string UploadedBulletinName, UploadedPictureName;
+    void no_internetClick();
+    void ftp_modemClick();
+    void ftp_dslClick();
+    void ftp_dailyClick();
+    void ftp_12hClick();
+    void ftp_6hClick();
+    void ftp_hourlyClick();
+    void ftp_10mnClick();
+    void ftp_hourChange();
+    void jpgeverydayClick();
+    void internet_sheetShow();
+    void ftp_stopClick();
+    // The upload decision: one per firing of Timer_transfer.
+    void Timer_transferTimer();
+    // The upload; an error starting the command-line uploader passes to the caller.
+    void ftp_startClick();
+    // Switches on the live timer that ClientAppli names (none for the others).
+    void StartClientAppliTimer();
+    bool UploadSheetInFront() const;
+    void SetUploadChoicesEnabled(bool on);
+    void SetUploadSheetLocked(bool locked);
+    void StepUploadProgress();
+    void TimeStepClicked(TimeStep step);
+    TimeStep CheckedTimeStep() const;
+
+    // ---- Threshold files of the recorder's month (pagesdlg_threshold.cpp)
+    void BuildThresholdStep();
+    QPushButton* zorlbt_tarnek = nullptr; // invisible, on the upload sheet
+    // Before the call CurMonthText and ImageYear name the month to build.
+    void zorlbt_tarnekClick();
 
     // ---- Importers of the outside programs' count files (pagesdlg_importers.cpp)
     void BuildImporters();

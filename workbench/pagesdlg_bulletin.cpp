@@ -1,12 +1,37 @@
-// ZORL DATA sheet: the month table's grid and the month pickers.
+// ZORL DATA sheet: the month table's grid, the month pickers, saving and reading the
+// ZORL bulletin.
 #include "workbench/pagesdlg.h"
 
-#include <QComboBox>
+#include "platform/bmp_io.h"
+#include "platform/files.h"
+#include "platform/png_io.h"
+#include "platform/qt/qt_dialogs.h"
+#include "platform/text.h"
+#include "workbench/core/bulletin.h"
+#include "workbench/widgets.h"
+
+#include <QAction>
 #include <QColor>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
+
+namespace {
+
+// A picker's text read leniently, "0" put in front below 10 (3 gives 03, "Month" 00).
+std::string PickerDigits(const std::string& s)
+{
+    const int32_t n = text::LenientInt(s);
+    return n < 10 ? "0" + text::IntToStr(n) : text::IntToStr(n);
+}
+
+} // namespace
 
 void TPagesDlg::BuildZorlDataSheet()
 {
@@ -19,6 +44,7 @@ void TPagesDlg::BuildZorlDataSheet()
     StringGrid1->verticalHeader()->setDefaultSectionSize(16);
 
     auto* caption = new QLabel("Please select Month and Year for this ZORL file", TabSheet1);
+    caption->setObjectName("Label13");
     caption->setGeometry(8, 444, 300, 20);
     ComboBox3 = new QComboBox(TabSheet1);
     ComboBox3->setGeometry(310, 442, 60, 22);
@@ -28,6 +54,53 @@ void TPagesDlg::BuildZorlDataSheet()
     Button3->setGeometry(460, 440, 140, 26);
     Button4 = new QPushButton("Clear", TabSheet1);
     Button4->setGeometry(610, 440, 80, 26);
+    zorl_factory = new QPushButton("zorl_factory", TabSheet1);
+    zorl_factory->setVisible(false);
+
+    // The bulletin's name stands on the Tintgrid sheet, after its caption.
+    auto* label12 = new QLabel("The Name of this ZORL file is :", tintgrid);
+    label12->setObjectName("Label12");
+    label12->setGeometry(440, 200, 200, 20);
+    zorlname = new QLabel(tintgrid);
+    zorlname->setGeometry(440, 222, 330, 20);
+    zorlname->setStyleSheet("background-color: yellow;");
+
+    for (QPushButton* b : {Button3, zorl_factory})
+        connect(b, &QPushButton::clicked, this, [this] { Guard([this] { zorl_factoryClick(); }); });
+    connect(Button4, &QPushButton::clicked, this, [this] { Guard([this] { Button4Click(); }); });
+    connect(OpenZORLFile1, &QAction::triggered, this, [this] { Guard([this] { OpenZORLFile1Click(); }); });
+}
+
+void TPagesDlg::FillMonthPickers()
+{
+    QStringList months, years;
+    for (int m = 1; m <= 12; ++m)
+        months << QString::number(m);
+    for (int y = 1990; y <= 2019; ++y)
+        years << QString::number(y);
+    for (QComboBox* c : {ComboBox1, ComboBox3}) {
+        c->setEditable(true);
+        c->setInsertPolicy(QComboBox::NoInsert);
+        c->addItems(months);
+        c->setEditText("Month");
+    }
+    for (QComboBox* c : {ComboBox2, ComboBox4}) {
+        c->setEditable(true);
+        c->setInsertPolicy(QComboBox::NoInsert);
+        c->addItems(years);
+        c->setEditText("Year");
+    }
+    // Only the user's choice or typing runs the change handlers, never code.
+    const std::pair<QComboBox*, void (TPagesDlg::*)()> pickers[] = {{ComboBox3, &TPagesDlg::ComboBox3Change},
+                                                                     {ComboBox4, &TPagesDlg::ComboBox4Change}};
+    for (auto [box, handler] : pickers) {
+        auto run = [this, h = handler] { Guard([this, h] { (this->*h)(); }); };
+        connect(box, &QComboBox::activated, this, run);
+        connect(box->lineEdit(), &QLineEdit::textEdited, this, run);
+    }
+    connect(savezorlbt, &QPushButton::clicked, this, [this] { Guard([this] { zorl_factoryClick(); }); });
+    connect(Button5, &QPushButton::clicked, this, [this] { Guard([this] { Button4Click(); }); });
+    connect(Button6, &QPushButton::clicked, this, [this] { Guard([this] { Button6Click(); }); });
 }
 
 void TPagesDlg::SetGridCell(int col, int row, const std::string& text)
@@ -41,11 +114,131 @@ void TPagesDlg::SetGridCell(int col, int row, const std::string& text)
         }
         StringGrid1->setItem(row, col, item);
     }
-    item->setText(QString::fromLatin1(text.c_str()));
+    item->setText(Q(text));
 }
 
 std::string TPagesDlg::GridCell(int col, int row) const
 {
     const QTableWidgetItem* item = StringGrid1->item(row, col);
-    return item ? item->text().toStdString() : std::string();
+    return item ? S(item->text()) : std::string();
+}
+
+// ---------------------------------------------------------------- save
+
+void TPagesDlg::zorl_factoryClick()
+{
+    ProcessMessages();
+    const std::string month = zorl::SaveMonthText(S(ComboBox3->currentText()));
+    const std::string year = S(ComboBox4->currentText());
+    ChartFileName = zorl::ChartFileName(station.fileName, month, year);
+    BulletinFileName = zorl::BulletinFileName(station.fileName, month, year);
+
+    // The chart picture first, so a failed save leaves the old bulletin as it was.
+    bmp_io::WriteBmp(colorimg->picture(), settings.programDir + "\\tempo.bmp");
+    png_io::WritePng(colorimg->picture(), settings.programDir + "\\img\\" + ChartFileName);
+
+    zorlname->setText(Q(BulletinFileName));
+    zorl::WriteBulletin(zorl::BulletinPath(settings.programDir, BulletinFileName), month, monthTable, station);
+    processbar->setValue(0);
+}
+
+// ---------------------------------------------------------------- read
+
+void TPagesDlg::RefillGrid()
+{
+    for (int d = 1; d <= 31; ++d)
+        SetGridCell(d, 0, text::IntToStr(d));
+    for (int h = 0; h <= 23; ++h)
+        SetGridCell(0, h + 1, text::IntToStr(h));
+    for (int d = 1; d <= 31; ++d)
+        for (int h = 0; h <= 23; ++h)
+            SetGridCell(d, h + 1, text::IntToStr(monthTable.at(d, h)));
+}
+
+void TPagesDlg::procopenzorlfile(const std::string& path)
+{
+    zorl::ReadBulletin(path, monthTable);
+    RefillGrid();
+    cherchmax();
+    tracer();
+}
+
+// ---------------------------------------------------------------- clear and pickers
+
+void TPagesDlg::Button4Click()
+{
+    zorlname->setText("");
+    ComboBox1->setEditText("Month");
+    ComboBox3->setEditText("Month");
+    ComboBox2->setEditText("Year");
+    ComboBox4->setEditText("Year");
+    for (int d = 1; d <= 31; ++d)
+        for (int h = 0; h <= 23; ++h) {
+            SetGridCell(d, h + 1, "");
+            monthTable.at(d, h) = MonthTable::kNoData;
+        }
+    tracer();
+}
+
+void TPagesDlg::Button6Click()
+{
+    Button4Click();
+}
+
+void TPagesDlg::ComboBox3Change()
+{
+    const std::string month = PickerDigits(S(ComboBox3->currentText()));
+    const std::string year = PickerDigits(S(ComboBox4->currentText()));
+    ComboBox1->setEditText(Q(month));
+    ComboBox2->setEditText(Q(year));
+    BulletinFileName = zorl::BulletinFileName(station.fileName, month, year);
+    zorlname->setText(Q(BulletinFileName));
+}
+
+void TPagesDlg::ComboBox4Change()
+{
+    ComboBox3Change();
+}
+
+void TPagesDlg::FindMonthInPath(const std::string& path)
+{
+    if (const auto found = zorl::FindMonthInPath(path)) {
+        ComboBox1->setEditText(Q(found->month));
+        ComboBox3->setEditText(Q(found->month));
+        ComboBox2->setEditText(Q(found->year));
+        ComboBox4->setEditText(Q(found->year));
+    }
+}
+
+// ---------------------------------------------------------------- open
+
+void TPagesDlg::OpenZORLFile1Click()
+{
+    const auto chosen = platform.dialogs->OpenFile("ZORL files (*.TXT)|*.TXT", settings.distantDir);
+    if (chosen) {
+        for (QTimer* t : {timer_update_zorl_live, timer_update_manalyzer, Timer_update_msd,
+                          Timer_update_spectrum_lab, Timer_update_meteorv8, Timer_live_tarnek})
+            SetTimerEnabled(t, false);
+        settings.clientAppli = "ZORL FILE";
+        settings.distantDir = files::CurrentDir();
+        SaveOrvaneIni(settings);
+        SourcePath = *chosen;
+        Button6Click();
+        ftp_no_live->setVisible(false);
+        settings.distantFlag = true;
+        SaveOrvaneIni(settings);
+        zorlname->setText(Q(text::Trim(files::ExtractFileName(SourcePath))));
+        ComboBox1->setEditText("Month");
+        ComboBox2->setEditText("Year");
+        FindMonthInPath(SourcePath);
+        date.TakeAll(platform.clock->Now());
+        if (S(ComboBox1->currentText()) == date.CurMonthText && S(ComboBox2->currentText()) == date.CurYearText) {
+            SourceLoaded = 1;
+            BulletinFileName = zorl::BulletinFileName(station.fileName, date.CurMonthText, date.CurYearText);
+            PictureFileName = zorl::PictureFileName(station.fileName, date.CurMonthText, date.CurYearText);
+        }
+        procopenzorlfile(SourcePath);
+    }
+    processbar->setValue(0);
+    Page_control->setCurrentIndex(2);
 }

@@ -97,7 +97,8 @@ void TPagesDlg::BuildFrame()
     BuildTarnekSheet();
     BuildInternetSheet();
     BuildImporters();
-    //FillMonthPickers();
+    BuildThresholdStep();
+    FillMonthPickers();
 
     Page_control->setCurrentIndex(0);
     connect(Page_control, &QTabWidget::currentChanged, this, [this](int i) { SheetChanged(i); });

@@ -1,0 +1,157 @@
+#include "tests/workbench/forms/workbench_fixture.h"
+
+#include "workbench/core/bulletin.h"
+#include "workbench/widgets.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+
+using testing_support::Exists;
+using testing_support::ReadAll;
+using testing_support::WriteAll;
+
+class BulletinFormTest : public WorkbenchTest {
+protected:
+    // The user picks `text` in a picker: the choice runs its change handler.
+    static void Pick(QComboBox* box, const QString& text)
+    {
+        box->setCurrentIndex(box->findText(text));
+        box->activated(box->currentIndex());
+    }
+
+    // A bulletin of one month with day 3, hour 5 holding `count`.
+    std::string WriteBulletinFile(const std::string& name, const std::string& month, int count)
+    {
+        MonthTable t;
+        t.Fill(-1);
+        t.at(3, 5) = count;
+        StationRecord r;
+        const std::string path = dir.file(name);
+        zorl::WriteBulletin(path, month, t, r);
+        return path;
+    }
+};
+
+TEST_F(BulletinFormTest, PickersNameTheFilesAndTheTitle)
+{
+    TPagesDlg& f = Create();
+    EXPECT_EQ(f.ComboBox3->currentText(), "Month");
+    EXPECT_EQ(f.ComboBox2->currentText(), "Year");
+    ASSERT_EQ(f.ComboBox4->count(), 30);
+    EXPECT_EQ(f.ComboBox4->itemText(29), "2019");
+    Pick(f.ComboBox4, "2019");
+    Pick(f.ComboBox3, "3");
+    EXPECT_EQ(f.ComboBox1->currentText(), "03");
+    EXPECT_EQ(f.ComboBox2->currentText(), "2019");
+    EXPECT_EQ(f.ComboBox3->currentText(), "3");
+    EXPECT_EQ(f.zorlname->text(), "NAME_032019zorl.TXT");
+
+    f.zorl_factoryClick();
+    EXPECT_TRUE(Exists(dir.file("img/NAME_032019.png")));
+    EXPECT_TRUE(Exists(dir.file("tempo.bmp")));
+    const std::string bulletin = ReadAll(dir.file("zorl/NAME_032019zorl.TXT"));
+    ASSERT_FALSE(bulletin.empty());
+    EXPECT_EQ(bulletin.substr(0, 9), "mar| 00h|");
+    // Nothing was loaded or cleared: every cell holds 0.
+    EXPECT_NE(bulletin.find("\r\n 01| 0  | 0  |"), std::string::npos);
+    EXPECT_EQ(f.processbar->value(), 0);
+    const pic::Picture png = png_io::ReadPng(dir.file("img/NAME_032019.png"));
+    EXPECT_EQ(png.Width(), 371);
+    EXPECT_EQ(png.Height(), 251);
+}
+
+TEST_F(BulletinFormTest, ClearKeepsTheGridHeaders)
+{
+    TPagesDlg& f = Create();
+    f.SetGridCell(4, 6, "17");
+    f.ComboBox3->setEditText("5");
+    f.Button4Click();
+    EXPECT_EQ(f.GridCell(4, 6), "");
+    EXPECT_EQ(f.GridCell(4, 0), "4");
+    EXPECT_EQ(f.GridCell(0, 6), "5");
+    EXPECT_EQ(f.ComboBox3->currentText(), "Month");
+    EXPECT_EQ(f.monthTable.at(4, 5), -1);
+    EXPECT_EQ(f.monthTable.at(31, 23), -1);
+}
+
+TEST_F(BulletinFormTest, CancellingTheOpenDialogChangesOnlyBarAndTab)
+{
+    TPagesDlg& f = Create();
+    f.processbar->setValue(40);
+    const MonthTable before = f.monthTable;
+    f.OpenZORLFile1Click();
+    ASSERT_EQ(tp.dialogs.openCalls.size(), 1u);
+    EXPECT_EQ(tp.dialogs.openCalls[0].filter, "ZORL files (*.TXT)|*.TXT");
+    EXPECT_EQ(tp.dialogs.openCalls[0].initialDir, dir.path());
+    EXPECT_EQ(f.processbar->value(), 0);
+    EXPECT_EQ(f.Page_control->currentIndex(), 2);
+    EXPECT_EQ(f.monthTable, before);
+    EXPECT_EQ(f.settings.clientAppli, " ");
+    EXPECT_TRUE(f.ftp_no_live->isVisibleTo(f.internet_sheet));
+}
+
+TEST_F(BulletinFormTest, OpeningABulletinOfTheCurrentMonthMarksTheSourceLoaded)
+{
+    tp.clock.Set({2019, 5, 20, 10, 0, 0, 0});
+    files::CreateDir(dir.file("src"));
+    const std::string path = WriteBulletinFile("src/Obs_052019zorl.TXT", "05", 42);
+    TPagesDlg& f = Create();
+    f.Timer_live_tarnek->start();
+    tp.dialogs.openAnswers.push_back(path);
+    f.OpenZORLFile1Click();
+    EXPECT_FALSE(f.Timer_live_tarnek->isActive());
+    EXPECT_EQ(f.settings.clientAppli, "ZORL FILE");
+    EXPECT_EQ(f.settings.distantDir, dir.file("src"));
+    EXPECT_TRUE(f.settings.distantFlag);
+    EXPECT_EQ(f.SourceLoaded, 1);
+    EXPECT_EQ(f.ComboBox3->currentText(), "05");
+    EXPECT_EQ(f.ComboBox4->currentText(), "2019");
+    EXPECT_EQ(f.zorlname->text(), "Obs_052019zorl.TXT");
+    EXPECT_EQ(f.BulletinFileName, "NAME_052019zorl.TXT");
+    // The redraw after reading saved the month JPEG under that name.
+    EXPECT_EQ(f.PictureFileName, dir.path() + "\\img\\NAME_052019.jpg");
+    EXPECT_TRUE(Exists(dir.file("img/NAME_052019.jpg")));
+    EXPECT_EQ(f.monthTable.at(3, 5), 42);
+    EXPECT_EQ(f.monthTable.at(3, 4), -1);
+    EXPECT_EQ(f.GridCell(3, 6), "42");
+    EXPECT_EQ(f.GridCell(3, 5), "-1");
+    EXPECT_FALSE(f.ftp_no_live->isVisibleTo(f.internet_sheet));
+    EXPECT_NE(ReadAll(dir.file("ORVANE.INI")).find("[Distant]\r\nTRUE\r\n"), std::string::npos);
+    EXPECT_EQ(f.Page_control->currentIndex(), 2);
+}
+
+TEST_F(BulletinFormTest, OpeningABulletinOfAnotherMonthLeavesTheSourceUnloaded)
+{
+    tp.clock.Set({2019, 6, 20, 10, 0, 0, 0});
+    const std::string path = WriteBulletinFile("Obs_052019zorl.TXT", "05", 7);
+    TPagesDlg& f = Create();
+    tp.dialogs.openAnswers.push_back(path);
+    f.OpenZORLFile1Click();
+    EXPECT_EQ(f.SourceLoaded, 0);
+    EXPECT_EQ(f.BulletinFileName, "");
+    EXPECT_EQ(f.monthTable.at(3, 5), 7);
+}
+
+TEST_F(BulletinFormTest, PathWithoutMonthGroupKeepsThePickersAndStillReads)
+{
+    const std::string path = WriteBulletinFile("plain.TXT", "05", 9);
+    TPagesDlg& f = Create();
+    tp.dialogs.openAnswers.push_back(path);
+    f.OpenZORLFile1Click();
+    EXPECT_EQ(f.ComboBox3->currentText(), "Month");
+    EXPECT_EQ(f.ComboBox2->currentText(), "Year");
+    EXPECT_EQ(f.monthTable.at(3, 5), 9);
+}
+
+TEST_F(BulletinFormTest, OpeningAMissingFileFailsBeforeChangingTheTable)
+{
+    TPagesDlg& f = Create();
+    f.monthTable.at(1, 1) = 5;
+    EXPECT_THROW(f.procopenzorlfile(dir.file("none.TXT")), files::EInOutError);
+    EXPECT_EQ(f.monthTable.at(1, 1), 5);
+}
