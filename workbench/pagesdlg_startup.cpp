@@ -351,6 +351,7 @@ void TPagesDlg::SheetChanged(int index)
     case 0: Guard([this] { observerpShow(); }); break;
     case 1: Guard([this] { TabSheet1Show(); }); break;
     case 2: Guard([this] { tintgridShow(); }); break;
+    case 4: Guard([this] { internet_sheetShow(); }); break;
     default: break;
     }
 }

@@ -1,69 +1,405 @@
-// Internet FTP Transfer sheet: connection, time step and the upload picture.
+// Internet FTP Transfer sheet: the upload choices and their saving, the upload
+// decision of Timer_transfer, and the upload itself.
 #include "workbench/pagesdlg.h"
 
+#include "platform/files.h"
+#include "platform/qt/qt_dialogs.h"
+#include "platform/text.h"
+#include "workbench/core/ftp_unit.h"
+#include "workbench/core/upload.h"
 #include "workbench/widgets.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <algorithm>
+#include <cctype>
+#include <initializer_list>
+
+namespace {
+
+QLabel* MakeLabel(const char* text, QWidget* parent, int x, int y, int w, int h = 18)
+{
+    auto* l = new QLabel(text, parent);
+    l->setGeometry(x, y, w, h);
+    return l;
+}
+
+QProgressBar* MakeBar(QWidget* parent, int max, int x, int y, int w)
+{
+    auto* b = new QProgressBar(parent);
+    b->setGeometry(x, y, w, 16);
+    b->setRange(0, max);
+    b->setValue(0);
+    b->setTextVisible(false);
+    return b;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- building
 
 void TPagesDlg::BuildInternetSheet()
 {
-    auto* connection = new QGroupBox(" Internet Connection ", internet_sheet);
-    connection->setGeometry(8, 8, 250, 100);
-    ftp_modem = new QRadioButton("Modem", connection);
-    ftp_modem->setGeometry(10, 20, 220, 20);
-    ftp_dsl = new QRadioButton("DSL permanent high rate", connection);
-    ftp_dsl->setGeometry(10, 44, 220, 20);
+    auto* box = new QGroupBox("  FTP datas Transfer :  ", internet_sheet);
+    box->setGeometry(4, 4, 786, 440);
+    ftp1 = box;
+
+    auto* connection = new QGroupBox("  Internet Connection Type  ", box);
+    connection->setGeometry(12, 22, 250, 96);
+    ftp2 = connection;
     no_internet = new QRadioButton("No Internet Connection", connection);
-    no_internet->setGeometry(10, 68, 220, 20);
+    no_internet->setGeometry(12, 20, 230, 20);
+    ftp_modem = new QRadioButton("Modem non permanent low rate", connection);
+    ftp_modem->setGeometry(12, 44, 230, 20);
+    ftp_dsl = new QRadioButton("DSL permanent high rate", connection);
+    ftp_dsl->setGeometry(12, 68, 230, 20);
     auto* connectionGroup = new QButtonGroup(this);
-    for (QRadioButton* b : {ftp_modem, ftp_dsl, no_internet})
+    for (QRadioButton* b : {no_internet, ftp_modem, ftp_dsl})
         connectionGroup->addButton(b);
     no_internet->setChecked(true);
 
-    auto* step = new QGroupBox(" Time Step ", internet_sheet);
-    step->setGeometry(270, 8, 250, 150);
-    ftp_10mn = new QRadioButton("Every 10mn", step);
-    ftp_10mn->setGeometry(10, 20, 110, 20);
-    ftp_hourly = new QRadioButton("Hourly", step);
-    ftp_hourly->setGeometry(10, 44, 110, 20);
+    auto* step = new QGroupBox("  Time Step to Automatically Transfert  ", box);
+    step->setGeometry(272, 22, 320, 96);
+    ftp3 = step;
     ftp_daily = new QRadioButton("Daily", step);
-    ftp_daily->setGeometry(10, 68, 110, 20);
+    ftp_daily->setGeometry(12, 20, 90, 20);
     ftp_12h = new QRadioButton("Every 12h", step);
-    ftp_12h->setGeometry(10, 92, 110, 20);
+    ftp_12h->setGeometry(12, 44, 90, 20);
     ftp_6h = new QRadioButton("Every 6h", step);
-    ftp_6h->setGeometry(10, 116, 110, 20);
+    ftp_6h->setGeometry(12, 68, 90, 20);
+    ftp_hourly = new QRadioButton("Hourly", step);
+    ftp_hourly->setGeometry(100, 20, 100, 20);
+    ftp_10mn = new QRadioButton("Every 10mn", step);
+    ftp_10mn->setGeometry(100, 44, 100, 20);
     auto* stepGroup = new QButtonGroup(this);
-    for (QRadioButton* b : {ftp_10mn, ftp_hourly, ftp_daily, ftp_12h, ftp_6h})
+    for (QRadioButton* b : {ftp_daily, ftp_12h, ftp_6h, ftp_hourly, ftp_10mn})
         stepGroup->addButton(b);
     ftp_daily->setChecked(true);
+    MakeLabel("Hour of File Transfer", step, 194, 20, 124);
     ftp_hour = new QComboBox(step);
-    ftp_hour->setGeometry(130, 66, 70, 22);
+    ftp_hour->setGeometry(194, 42, 70, 22);
     ftp_hour->setEditable(true);
     for (int h = 0; h < 24; ++h)
         ftp_hour->addItem(QString::number(h) + "h");
     ftp_hour->setEditText("0h");
 
-    jpgeveryday = new QCheckBox("JPG every day", internet_sheet);
-    jpgeveryday->setGeometry(540, 20, 150, 20);
-    jpgeveryday->setVisible(false);
-    save_jpg_ftp = new QPushButton("Save JPG", internet_sheet);
-    save_jpg_ftp->setGeometry(540, 50, 100, 26);
-    save_jpg_ftp->setVisible(false);
-    ftp_start = new QPushButton("Start", internet_sheet);
-    ftp_start->setGeometry(540, 90, 80, 26);
+    ftp_start = new QPushButton("Start", box);
+    ftp_start->setGeometry(604, 40, 80, 28);
 
-    ftp_img = new PictureBox(700, 220, internet_sheet);
-    ftp_img->move(40, 270);
-    ftp_no_live = new QLabel(" No data ! ", internet_sheet);
-    ftp_no_live->setGeometry(40, 240, 120, 22);
-    ftp_no_live->setStyleSheet("color: red; font-weight: bold;");
-    ftp_file = new QLabel(internet_sheet);
-    ftp_file->setGeometry(170, 240, 570, 22);
+    ftp_file = MakeLabel("File ready to Transfer :", box, 40, 126, 700, 20);
+    ftp_file->setAutoFillBackground(true);
+    ftp_file->setStyleSheet("background-color: yellow;");
+    Label21 = MakeLabel("Last transfer :", box, 40, 152, 240);
+    Label16 = MakeLabel("Transfer done :  ", box, 300, 152, 200);
+    transfertaborded = MakeLabel("Transfer aborted : ", box, 520, 152, 220);
+    MakeLabel("Transfer progress", box, 40, 178, 110);
+    ftp_progress = MakeBar(box, 100, 150, 179, 220);
+    MakeLabel("Live Refresh", box, 420, 178, 80);
+    ftp_live_bar = MakeBar(box, 59, 500, 179, 240);
+
+    ftp_img = new PictureBox(700, 220, box);
+    ftp_img->move(40, 206);
+    ftp_no_live = new QLabel(" No data ! ", box);
+    ftp_no_live->setGeometry(40 + 250, 206 + 80, 200, 60);
+    ftp_no_live->setAlignment(Qt::AlignCenter);
+    ftp_no_live->setStyleSheet("background-color: red; color: white; font-size: 24pt; font-weight: bold;");
+
+    save_jpg_ftp = new QPushButton("Save  JPG  file Now !", box);
+    save_jpg_ftp->setGeometry(600, 76, 150, 26);
+    save_jpg_ftp->setVisible(false);
+    jpgeveryday = new QCheckBox("Save JPG every day", box);
+    jpgeveryday->setGeometry(600, 104, 150, 20);
+    jpgeveryday->setVisible(false);
+
+    // Stop unlocks the sheet, so it cannot sit inside the group box that the lock
+    // disables: it stands on the sheet, beside Start.
+    ftp_stop = new QPushButton("Stop", internet_sheet);
+    ftp_stop->setGeometry(box->x() + 692, box->y() + 40, 80, 28);
+    ftp_stop->setEnabled(false);
+    ftp_stop->raise();
+
+    // Radio buttons and the check box run their handler when their state changes,
+    // also from code.
+    const std::pair<QRadioButton*, void (TPagesDlg::*)()> radios[] = {
+        {no_internet, &TPagesDlg::no_internetClick}, {ftp_modem, &TPagesDlg::ftp_modemClick},
+        {ftp_dsl, &TPagesDlg::ftp_dslClick},         {ftp_daily, &TPagesDlg::ftp_dailyClick},
+        {ftp_12h, &TPagesDlg::ftp_12hClick},         {ftp_6h, &TPagesDlg::ftp_6hClick},
+        {ftp_hourly, &TPagesDlg::ftp_hourlyClick},   {ftp_10mn, &TPagesDlg::ftp_10mnClick},
+    };
+    for (const auto& [button, handler] : radios)
+        connect(button, &QRadioButton::toggled, this, [this, h = handler](bool checked) {
+            if (checked)
+                Guard([this, h] { (this->*h)(); });
+        });
+    connect(jpgeveryday, &QCheckBox::toggled, this, [this] { Guard([this] { jpgeverydayClick(); }); });
+    // Only the user's choice or typing runs the hour's handler, never a text set by code.
+    connect(ftp_hour, &QComboBox::activated, this, [this] { Guard([this] { ftp_hourChange(); }); });
+    connect(ftp_hour->lineEdit(), &QLineEdit::textEdited, this, [this] { Guard([this] { ftp_hourChange(); }); });
+
+    connect(ftp_start, &QPushButton::clicked, this, [this] { Guard([this] { ftp_startClick(); }); });
+    connect(ftp_stop, &QPushButton::clicked, this, [this] { Guard([this] { ftp_stopClick(); }); });
     connect(save_jpg_ftp, &QPushButton::clicked, this, [this] { Guard([this] { save_jpg_ftpClick(); }); });
+    OnTimer(Timer_transfer, &TPagesDlg::Timer_transferTimer);
+}
+
+// ---------------------------------------------------------------- helpers
+
+bool TPagesDlg::UploadSheetInFront() const
+{
+    return Page_control->currentWidget() == internet_sheet;
+}
+
+void TPagesDlg::SetUploadChoicesEnabled(bool on)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{save_jpg_ftp, ftp_start, jpgeveryday, ftp_hour, ftp_daily,
+                                                      ftp_hourly, ftp_12h, ftp_6h, ftp_10mn})
+        w->setEnabled(on);
+}
+
+void TPagesDlg::SetUploadSheetLocked(bool locked)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{ftp1, ftp_modem, ftp_dsl, ftp_daily, ftp_6h, ftp_12h, ftp_hour,
+                                                      ftp_hourly, ftp_start})
+        w->setEnabled(!locked);
+    ftp_stop->setEnabled(locked);
+    ftp_progress->setValue(0);
+}
+
+void TPagesDlg::StepUploadProgress()
+{
+    ftp_progress->setValue(std::min(100, ftp_progress->value() + 25));
+}
+
+void TPagesDlg::StartClientAppliTimer()
+{
+    QTimer* timer = nullptr;
+    switch (RestartTimerFor(settings.clientAppli)) {
+    case LiveTimer::ZorlFileLive: timer = timer_update_zorl_live; break;
+    case LiveTimer::MAnalyzer: timer = timer_update_manalyzer; break;
+    case LiveTimer::Msd: timer = Timer_update_msd; break;
+    case LiveTimer::SpectrumLab: timer = Timer_update_spectrum_lab; break;
+    case LiveTimer::Tarnek: timer = Timer_live_tarnek; break;
+    case LiveTimer::None: break;
+    }
+    if (timer)
+        SetTimerEnabled(timer, true);
+}
+
+// ---------------------------------------------------------------- connection and time step
+
+void TPagesDlg::no_internetClick()
+{
+    settings.connection = ConnectionType::NoInternet;
+    SetUploadChoicesEnabled(false);
+    if (UploadSheetInFront())
+        SaveOrvaneIni(settings);
+}
+
+void TPagesDlg::ftp_modemClick()
+{
+    settings.connection = ConnectionType::Modem;
+    SetUploadChoicesEnabled(true);
+    if (UploadSheetInFront())
+        SaveOrvaneIni(settings);
+}
+
+void TPagesDlg::ftp_dslClick()
+{
+    settings.connection = ConnectionType::Dsl;
+    SetUploadChoicesEnabled(true);
+    if (UploadSheetInFront())
+        SaveOrvaneIni(settings);
+}
+
+void TPagesDlg::TimeStepClicked(TimeStep step)
+{
+    settings.timeStep = step;
+    if (UploadSheetInFront())
+        SaveOrvaneIni(settings);
+}
+
+void TPagesDlg::ftp_dailyClick() { TimeStepClicked(TimeStep::Daily); }
+void TPagesDlg::ftp_12hClick() { TimeStepClicked(TimeStep::Every12h); }
+void TPagesDlg::ftp_6hClick() { TimeStepClicked(TimeStep::Every6h); }
+void TPagesDlg::ftp_hourlyClick() { TimeStepClicked(TimeStep::Hourly); }
+void TPagesDlg::ftp_10mnClick() { TimeStepClicked(TimeStep::Every10Min); }
+
+void TPagesDlg::ftp_hourChange()
+{
+    // "7h" gives its first character; "12h", a typed 7 and a typed 12 their first two.
+    const std::string t = S(ftp_hour->currentText());
+    const bool oneDigitHour = t.size() == 2 && !std::isdigit(static_cast<unsigned char>(t[1]));
+    settings.dailyTransferHour = text::LenientInt(oneDigitHour ? t.substr(0, 1) : t.substr(0, 2));
+    settings.ftpHourText = t;
+}
+
+void TPagesDlg::jpgeverydayClick()
+{
+    settings.jpgEveryDay = jpgeveryday->isChecked() ? "YES" : "NO";
+    if (UploadSheetInFront())
+        SaveOrvaneIni(settings);
+}
+
+// ---------------------------------------------------------------- showing the sheet
+
+void TPagesDlg::internet_sheetShow()
+{
+    if (no_internet->isChecked()) {
+        SetUploadChoicesEnabled(false);
+        SaveOrvaneIni(settings);
+    }
+    if (settings.jpgEveryDay == "YES")
+        jpgeveryday->setChecked(true);
+    if (!no_internet->isChecked()) {
+        const bool noData = !ftp_no_live->isHidden();
+        for (QWidget* w : std::initializer_list<QWidget*>{save_jpg_ftp, ftp_start, jpgeveryday})
+            w->setEnabled(!noData);
+        if (noData)
+            ShowBox(dlg::BoxKind::Information, "Information", "Please select Live processing or ZORL file to transfer !");
+    }
+    SaveObserverIni(settings, station);
+
+    // Without a usable name or e-mail address the ZORL-file live mode stays off.
+    const std::size_t at = station.email.find('@');
+    if (station.fileName.size() < 3 || text::LowerAZ(station.name) == "name" || at == std::string::npos || at < 2) {
+        AllZORLfiles1->setEnabled(false);
+        SetTimerEnabled(timer_update_zorl_live, false);
+    }
+    settings.osName = GetWindowsName(platform.osMajor, platform.osMinor);
+}
+
+void TPagesDlg::ftp_stopClick()
+{
+    SetUploadSheetLocked(false);
+}
+
+// ---------------------------------------------------------------- upload decision
+
+TimeStep TPagesDlg::CheckedTimeStep() const
+{
+    if (ftp_10mn->isChecked())
+        return TimeStep::Every10Min;
+    if (ftp_hourly->isChecked())
+        return TimeStep::Hourly;
+    if (ftp_6h->isChecked())
+        return TimeStep::Every6h;
+    if (ftp_12h->isChecked())
+        return TimeStep::Every12h;
+    return TimeStep::Daily;
+}
+
+void TPagesDlg::Timer_transferTimer()
+{
+    // Every firing is one decision.
+    SetTimerEnabled(Timer_transfer, false);
+    const ConnectionType connection = no_internet->isChecked() ? ConnectionType::NoInternet
+                                      : ftp_modem->isChecked() ? ConnectionType::Modem
+                                                               : ConnectionType::Dsl;
+    if (!UploadDue({connection, CheckedTimeStep(), date.CurHour, date.CurMin, LastSlotHour,
+                    settings.dailyTransferHour}))
+        return;
+    save_jpg_ftpClick();
+    ftp_startClick();
+}
+
+// ---------------------------------------------------------------- upload
+
+void TPagesDlg::ftp_startClick()
+{
+    // The live ticks and the decision stay out of the upload, also while its boxes wait.
+    for (QTimer* t : {timer_update_zorl_live, timer_update_manalyzer, Timer_update_msd, Timer_update_spectrum_lab,
+                      Timer_live_tarnek, Timer_transfer})
+        SetTimerEnabled(t, false);
+    ProcessMessages();
+    jpg_autoClick();
+
+    if (!ftp_modem->isChecked() && !ftp_dsl->isChecked()) {
+        ShowBox(dlg::BoxKind::Information, "Information", "Please check Internet Connection type ");
+        StartClientAppliTimer();
+        return;
+    }
+    if (!ftp_no_live->isHidden()) {
+        ShowBox(dlg::BoxKind::Information, "Information", "Please select Live processing or ZORL file to transfer !");
+        StartClientAppliTimer();
+        return;
+    }
+    save_jpg_ftpClick();
+    StepUploadProgress();
+    SetUploadSheetLocked(true);
+    StepUploadProgress();
+
+    const std::string monthPart = station.fileName + "_" + date.CurMonthText + date.CurYearText;
+    auto setBulletinPath = [&] { BulletinUploadPath = settings.programDir + "\\zorl\\" + monthPart + "zorl.TXT"; };
+    auto setPicturePath = [&] { PictureFileName = settings.programDir + "\\img\\" + monthPart + ".jpg"; };
+
+    if (TransportFor(settings.osName) == UploadTransport::InProcess) {
+        FtpUnit unit(*platform.ftpClient);
+        if (!unit.FtpConnect(*platform.dialogs, site.uploadServerAddress, site.uploadAccountName,
+                             site.uploadAccountPassword, 21)) {
+            ++TransferAbortCount;
+        } else {
+            StepUploadProgress();
+            unit.FtpChangeDir("");
+            StepUploadProgress();
+            setBulletinPath();
+            ftp_file->setText(Q(BulletinUploadPath));
+            const std::string bulletinName = files::ExtractFileName(BulletinUploadPath);
+            const bool bulletinSent = unit.FtpSendFile(BulletinUploadPath, bulletinName);
+            StepUploadProgress();
+            setPicturePath();
+            const std::string pictureName = files::ExtractFileName(PictureFileName);
+            const bool pictureSent = unit.FtpSendFile(PictureFileName, pictureName);
+            StepUploadProgress();
+            unit.FtpClose();
+            // A put that did not go through is an aborted transfer, and its file is not
+            // reported as uploaded.
+            UploadedBulletinName = bulletinSent ? bulletinName : std::string();
+            UploadedPictureName = pictureSent ? pictureName : std::string();
+            if (!bulletinSent || !pictureSent)
+                ++TransferAbortCount;
+            if (TransferCount <= 1)
+                save_obsClick();
+        }
+    } else {
+        // An error starting the uploader ends the upload here: the sheet stays locked
+        // until Stop, and the paused live ticks stay off.
+        StepUploadProgress();
+        setBulletinPath();
+        UploadedBulletinName = files::ExtractFileName(BulletinUploadPath);
+        ftp_file->setText(Q(UploadedBulletinName));
+        CommandLineSend(*platform.shell, settings.programDir, "zorl", UploadedBulletinName, site, TransferAbortCount);
+        StepUploadProgress();
+        setPicturePath();
+        UploadedPictureName = files::ExtractFileName(PictureFileName);
+        ftp_file->setText(Q(UploadedPictureName));
+        CommandLineSend(*platform.shell, settings.programDir, "img", UploadedPictureName, site, TransferAbortCount);
+    }
+
+    StepUploadProgress();
+    const clk::LocalTime now = platform.clock->Now();
+    date.TakeDate(now);
+    date.CurHour = static_cast<int16_t>(now.hour);
+    date.CurMin = static_cast<int16_t>(now.minute);
+    date.CurSec = static_cast<int16_t>(now.second);
+    date.CurMSec = static_cast<int16_t>(now.msec);
+    Label21->setText(Q(LastTransferText(now)));
+    ++TransferCount;
+    Label16->setText(Q(TransferDoneText(TransferCount)));
+    transfertaborded->setText(Q(TransferAbortedText(TransferAbortCount)));
+    ftp_file->setText(Q(FilesUploadedText(UploadedBulletinName, UploadedPictureName)));
+    if (TransferCount <= 1)
+        save_obsClick();
+    SetUploadSheetLocked(false);
+    StartClientAppliTimer();
 }

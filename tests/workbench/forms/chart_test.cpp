@@ -87,7 +87,7 @@ TEST_F(ChartForm, WithoutASourceOnlyTheChartIsDrawnAndTheMonthJpegComesFromTheBl
     EXPECT_EQ(f.colorimg->picture().Pixel(15 + 40 + 5, 10 + 20 + 5), pic::kRed);
 
     EXPECT_EQ(f.ftp_img->picture().Data(), pic::Picture(chart::kUploadWidth, chart::kUploadHeight).Data());
-    EXPECT_EQ(f.ftp_file->text(), "");
+    EXPECT_EQ(f.ftp_file->text(), "File ready to Transfer :"); // the design caption, untouched
     EXPECT_EQ(f.PictureFileName, dir.path() + "\\img\\" + name + "_032011.jpg");
     const pic::Picture jpeg = DecodeJpeg(ReadAll(Img(name + "_032011.jpg")));
     ASSERT_EQ(jpeg.Width(), 700);
