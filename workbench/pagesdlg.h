@@ -30,6 +30,9 @@ class Lamp;
 class PictureBox;
 class Tabout;
 
+// The first red note under the e-mail edit.
+std::string EmailNoteText(const std::string& networkWebAddress);
+
 class TPagesDlg : public QMainWindow {
 public:
     // Runs TPagesDlg.FormCreate; an error in it is shown in the error box and the
@@ -139,7 +142,8 @@ public:
     Edit* email_edit = nullptr;
     QPushButton* save_obs = nullptr;
     ClickLabel* gmaplabellink = nullptr;
-    ClickLabel* Image3 = nullptr;
+    PictureBox* Image3 = nullptr;
+    QLabel* emailNote = nullptr; // the first red note, naming the network's address
     QPushButton* Button6 = nullptr; // invisible "Clear ZORL"
 
     void observerpShow();

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <cstdlib>
 
 namespace {
 
@@ -44,7 +45,29 @@ const char* const kCountries[] = {
 };
 static_assert(sizeof kCountries / sizeof kCountries[0] == 175);
 
+// A small map pin for the coordinates link.
+void DrawMapPin(pic::Picture& p)
+{
+    p.brush = pic::kWhite;
+    p.FillRect(0, 0, p.Width(), p.Height());
+    const pic::Colour pin{200, 30, 30};
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const int dx = x - 16, dy = y - 11;
+            const bool head = dx * dx + dy * dy <= 81;
+            const bool point = y > 11 && y < 30 && std::abs(dx) * 19 <= (30 - y) * 9;
+            if (head || point)
+                p.SetPixel(x, y, dx * dx + dy * dy <= 9 ? pic::kWhite : pin);
+        }
+}
+
 } // namespace
+
+std::string EmailNoteText(const std::string& networkWebAddress)
+{
+    return "Please enter a valid email address: the network uses it to contact you and to show your data in its "
+           "text bulletin (" + networkWebAddress + ").";
+}
 
 void TPagesDlg::BuildObserverSheet()
 {
@@ -124,28 +147,28 @@ void TPagesDlg::BuildObserverSheet()
     long_dedit->onExit = [this] { Guard([this] { long_deditExit(); }); };
     lat_dedit->onExit = [this] { Guard([this] { lat_deditExit(); }); };
 
-    label("Longitude (decimal)", lx, 224, 112);
-    longmapedit = edit("", ex, 224, 120, 0, nullptr);
+    label("Longitude (decimal)", lx, 224, 124);
+    longmapedit = edit("", ex + 14, 224, 106, 0, nullptr);
     longmapedit->onChange = [this] { Guard([this] { longmapeditChange(); }); };
-    label("Latitude (decimal)", lx, 252, 112);
-    latgmapedit = edit("", ex, 252, 120, 0, nullptr);
+    label("Latitude (decimal)", lx, 252, 124);
+    latgmapedit = edit("", ex + 14, 252, 106, 0, nullptr);
     latgmapedit->onChange = [this] { Guard([this] { latgmapeditChange(); }); };
-    label("Google Map Location", ex + 140, 224, 140);
+    label("Google Map Location", ex + 162, 252, 128);
     gmaplabellink = new ClickLabel("Cut/Paste from this web site", box);
-    gmaplabellink->setGeometry(ex + 140, 244, 170, 20);
+    gmaplabellink->setGeometry(ex + 162, 272, 170, 20);
     gmaplabellink->setStyleSheet("color: blue; text-decoration: underline;");
     gmaplabellink->onClick = [this] { Guard([this] { gmaplabellinkClick(); }); };
-    Image3 = new ClickLabel(QString(QChar(0x2316)), box); // a position marker
-
-    Image3->setGeometry(ex + 316, 226, 36, 36);
-    Image3->setStyleSheet("font-size: 26px; color: darkgreen;");
+    Image3 = new PictureBox(32, 32, box);
+    Image3->move(ex + 126, 254);
+    DrawMapPin(Image3->picture());
+    Image3->setCursor(Qt::PointingHandCursor);
     Image3->onClick = [this] { Guard([this] { gmaplabellinkClick(); }); };
 
-    const int rx = 420, rex = 520;
+    const int rx = 422, rex = 536;
     label("Frequency", rx, 28, 100);
-    frequencyedit = edit("", rex, 28, 230, 0, &station.frequency);
+    frequencyedit = edit("", rex, 28, 224, 0, &station.frequency);
     label("Antenna", rx, 56, 100);
-    antennaedit = edit("", rex, 56, 230, 0, &station.antenna);
+    antennaedit = edit("", rex, 56, 224, 0, &station.antenna);
     label("Azimut", rx, 84, 100);
     azdeg = edit("", rex, 84, 36, 3, &station.azimuth);
     label("\xB0", rex + 38, 84, 10);
@@ -153,24 +176,21 @@ void TPagesDlg::BuildObserverSheet()
     eld = edit("", rex, 112, 28, 2, &station.elevation);
     label("\xB0", rex + 30, 112, 10);
     label("Pre-Amplifier", rx, 140, 100);
-    preampliedit = edit("", rex, 140, 230, 0, &station.preAmplifier);
+    preampliedit = edit("", rex, 140, 224, 0, &station.preAmplifier);
     label("Receiver", rx, 168, 100);
-    receiveredit = edit("", rex, 168, 230, 0, &station.receiver);
-    label("Observing Method", rx, 196, 100);
-    Edit1 = edit("", rex, 196, 230, 0, &station.method);
+    receiveredit = edit("", rex, 168, 224, 0, &station.receiver);
+    label("Observing Method", rx, 196, 112);
+    Edit1 = edit("", rex, 196, 224, 0, &station.method);
     label("Computer Type", rx, 224, 100);
-    computer = edit("", rex, 224, 230, 0, &station.remarks);
+    computer = edit("", rex, 224, 224, 0, &station.remarks);
 
     label("Your email", lx, 300, 100);
     email_edit = edit("", ex, 300, 300, 0, nullptr);
     email_edit->onChange = [this] { Guard([this] { email_editChange(); }); };
-    auto* note1 = new QLabel(Q("Please enter a valid email address: the network uses it to contact you and to show "
-                               "your data in its text bulletin (" + site.networkWebAddress + ")."),
-                             box);
-    note1->setGeometry(ex, 326, 620, 34);
-    note1->setWordWrap(true);
-    note1->setStyleSheet("color: red;");
-    note1->setObjectName("emailNote");
+    emailNote = new QLabel(Q(EmailNoteText(site.networkWebAddress)), box);
+    emailNote->setGeometry(ex, 326, 620, 34);
+    emailNote->setWordWrap(true);
+    emailNote->setStyleSheet("color: red;");
     auto* note2 = new QLabel("This email is encoded by the soft to avoid spams from our web site", box);
     note2->setGeometry(ex, 362, 620, 20);
     note2->setStyleSheet("color: red;");

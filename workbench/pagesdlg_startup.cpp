@@ -273,9 +273,7 @@ void TPagesDlg::FormCreate()
     ReadObserverIni(settings, station);
 
     if (no_internet->isChecked())
-        for (QWidget* w : std::initializer_list<QWidget*>{save_jpg_ftp, jpgeveryday, ftp_start, ftp_hour, ftp_daily,
-                                                          ftp_hourly, ftp_12h, ftp_6h, ftp_10mn})
-            w->setEnabled(false);
+        SetUploadChoicesEnabled(false);
 
     date.TakeDate(platform.clock->Now());
 
@@ -286,6 +284,7 @@ void TPagesDlg::FormCreate()
     // The site settings come last, so a failure there leaves every step above done.
     site = LoadSiteSettings(settings.programDir);
     NetworkWebSite1->setText(Q(HostOf(site.networkWebAddress)));
+    emailNote->setText(Q(EmailNoteText(site.networkWebAddress)));
 }
 
 void TPagesDlg::timer_goTimer()
