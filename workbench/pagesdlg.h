@@ -223,6 +223,15 @@ public:
     // the caller.
     void Button1Click();
 
+    // ---- Live recorder mode (pagesdlg_live_tarnek.cpp)
+    // Puts the Live menu into its live state, naming the source in `caption`.
+    void SwitchMenuToLiveMode(const std::string& caption);
+    // Starts an upload when the live minute and the connection call for one.
+    void CheckUploadTrigger();
+
+    // ---- Month change (pagesdlg_month.cpp)
+    void changment_moisClick();
+
     // ---- Internet FTP Transfer sheet: schedule and upload (pagesdlg_upload.cpp)
     void BuildInternetSheet();
     PictureBox* ftp_img = nullptr;
