@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <dirent.h>
 #include <exception>
+#include <mutex>
 #include <optional>
 #include <sys/stat.h>
 #include <thread>
@@ -421,53 +423,85 @@ struct Decoded {
     std::exception_ptr error;
 };
 
-// Decodes and analyses the images on all cores. Work is handed out in time order
-// and stops past the first image that fails, so every image before it is done.
-// Returns the index of the first failure, or images.size().
-std::size_t DecodeAll(const std::vector<MonthImage>& images, int watchedDay, std::vector<Decoded>& out)
-{
-    out.assign(images.size(), {});
-    std::atomic<std::size_t> next{0};
-    std::atomic<std::size_t> firstFailure{images.size()};
-    auto Failed = [&](std::size_t i) {
-        std::size_t f = firstFailure.load();
-        while (i < f && !firstFailure.compare_exchange_weak(f, i)) {
-        }
-    };
-    auto work = [&] {
+// Decodes and analyses the images on all cores while the scan writes the day files
+// of the days already done. Work is handed out in time order and stops past the
+// first image that fails, so every image before it gets done.
+class Decoder {
+public:
+    Decoder(const std::vector<MonthImage>& images, int watchedDay)
+        : images_(images), watchedDay_(watchedDay), out_(images.size()), done_(images.size(), false),
+          firstFailure_(images.size())
+    {
+        const std::size_t threads = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()),
+                                                          images.size());
+        for (std::size_t t = 0; t < threads; ++t)
+            pool_.emplace_back([this] { Work(); });
+    }
+    ~Decoder()
+    {
+        next_ = images_.size(); // no further image once the scan has stopped
+        for (auto& t : pool_)
+            t.join();
+    }
+    Decoder(const Decoder&) = delete;
+    Decoder& operator=(const Decoder&) = delete;
+
+    // Image i's result once done; nullptr when an earlier image failed.
+    const Decoded* Wait(std::size_t i)
+    {
+        std::unique_lock<std::mutex> lock(mu_);
+        cv_.wait(lock, [&] { return done_[i] || firstFailure_ < i; });
+        return done_[i] ? &out_[i] : nullptr;
+    }
+
+private:
+    void Work()
+    {
         for (;;) {
-            const std::size_t i = next.fetch_add(1);
-            if (i >= images.size() || i > firstFailure.load())
+            const std::size_t i = next_.fetch_add(1);
+            if (i >= images_.size())
                 return;
+            {
+                std::lock_guard<std::mutex> lock(mu_);
+                if (i > firstFailure_)
+                    return;
+            }
+            Decoded d;
             try {
-                ImageAnalysis a = AnalyseLevelRows(LoadLevelRows(images[i].path));
-                out[i].counts = a.counts;
-                if (images[i].day == watchedDay)
-                    out[i].ticks = std::move(a.ticks);
+                ImageAnalysis a = AnalyseLevelRows(LoadLevelRows(images_[i].path));
+                d.counts = a.counts;
+                if (images_[i].day == watchedDay_)
+                    d.ticks = std::move(a.ticks);
             } catch (const files::EInOutError& e) {
                 // The message names the image as the scan names it, whatever its case on disk.
-                out[i].error = images[i].path == images[i].candidate
-                                   ? std::current_exception()
-                                   : std::make_exception_ptr(files::EInOutError(
-                                         text::ReplaceAll(e.what(), images[i].path, images[i].candidate)));
-                Failed(i);
+                d.error = images_[i].path == images_[i].candidate
+                              ? std::current_exception()
+                              : std::make_exception_ptr(files::EInOutError(
+                                    text::ReplaceAll(e.what(), images_[i].path, images_[i].candidate)));
             } catch (...) {
-                out[i].error = std::current_exception();
-                Failed(i);
+                d.error = std::current_exception();
             }
+            {
+                std::lock_guard<std::mutex> lock(mu_);
+                if (d.error)
+                    firstFailure_ = std::min(firstFailure_, i);
+                out_[i] = std::move(d);
+                done_[i] = true;
+            }
+            cv_.notify_all();
         }
-    };
+    }
 
-    const std::size_t threads =
-        std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), std::max<std::size_t>(images.size(), 1));
-    std::vector<std::thread> pool;
-    for (std::size_t t = 1; t < threads; ++t)
-        pool.emplace_back(work);
-    work();
-    for (auto& t : pool)
-        t.join();
-    return firstFailure.load();
-}
+    const std::vector<MonthImage>& images_;
+    const int watchedDay_;
+    std::vector<Decoded> out_;
+    std::vector<bool> done_;
+    std::size_t firstFailure_;
+    std::atomic<std::size_t> next_{0};
+    std::mutex mu_;
+    std::condition_variable cv_;
+    std::vector<std::thread> pool_;
+};
 
 // What the view shows at a point of the scan, kept as values and shown once.
 struct ViewModel {
@@ -498,16 +532,15 @@ void ScanMonth(const ScanInput& in, DateWorkingSet& date, int32_t& imageYear, Sc
     TakeMonth(name, date, imageYear);
     const int watchedDay = date.CurDay;
     const std::vector<MonthImage> images = FindMonthImages(name.stem);
-    std::vector<Decoded> decoded;
-    const std::size_t failed = DecodeAll(images, watchedDay, decoded);
+    Decoder decoder(images, watchedDay);
 
     ViewModel m;
     // One image's steps on the model: the bar, the strip of the watched day, Edit_f.
-    auto step = [&](std::size_t i) {
+    auto step = [&](std::size_t i, const Decoded& d) {
         m.processbar = NextProcessbar(m.processbar);
         m.day = images[i].day;
         if (images[i].day == watchedDay)
-            m.ticks = &decoded[i].ticks;
+            m.ticks = &d.ticks;
         m.shown = &images[i];
     };
     auto dayPath = [&](int day) {
@@ -516,45 +549,54 @@ void ScanMonth(const ScanInput& in, DateWorkingSet& date, int32_t& imageYear, Sc
 
     // Day by day, each day file written once with what its images' rewrites leave.
     std::size_t i = 0;
-    while (i < failed) {
+    while (i < images.size()) {
         const int day = images[i].day;
         const ViewModel atDayStart = m;
         const std::size_t first = i;
         DaySlots slots;
-        for (; i < failed && images[i].day == day; ++i) {
-            slots[std::size_t(6 * images[i].hour + images[i].minute / 10)] = decoded[i].counts;
-            step(i);
+        std::vector<const Decoded*> results;
+        const Decoded* damaged = nullptr;
+        for (; i < images.size() && images[i].day == day; ++i) {
+            const Decoded* d = decoder.Wait(i); // never null: no image before it failed
+            if (d->error) {
+                damaged = d;
+                break;
+            }
+            results.push_back(d);
+            slots[std::size_t(6 * images[i].hour + images[i].minute / 10)] = d->counts;
+            step(i, *d);
         }
-        try {
-            WriteDayFile(dayPath(day), slots);
-        } catch (const files::EInOutError&) {
-            // Take the day's images one by one, so the error comes where the
-            // image-by-image scan meets it and the view shows that point.
-            m = atDayStart;
-            DaySlotTable table;
-            for (std::size_t k = first; k < i; ++k) {
-                step(k);
-                table.Store(images[k].hour, images[k].minute / 10, decoded[k].counts);
-                try {
-                    RewriteDayFile(dayPath(day), images[k].hour, images[k].minute / 10, table);
-                } catch (...) {
-                    Show(m, date, view);
-                    throw;
+        if (!results.empty()) {
+            try {
+                WriteDayFile(dayPath(day), slots);
+            } catch (const files::EInOutError&) {
+                // Take the day's images one by one, so the error comes where the
+                // image-by-image scan meets it and the view shows that point.
+                m = atDayStart;
+                DaySlotTable table;
+                for (std::size_t k = 0; k < results.size(); ++k) {
+                    const MonthImage& img = images[first + k];
+                    step(first + k, *results[k]);
+                    table.Store(img.hour, img.minute / 10, results[k]->counts);
+                    try {
+                        RewriteDayFile(dayPath(day), img.hour, img.minute / 10, table);
+                    } catch (...) {
+                        Show(m, date, view);
+                        throw;
+                    }
                 }
             }
         }
-    }
-
-    if (failed < images.size()) {
-        // The damaged image: its bar step and, on the watched day, the cleared strip
-        // come before its load fails; Edit_f keeps the previous image.
-        const MonthImage& bad = images[failed];
-        m.processbar = NextProcessbar(m.processbar);
-        m.day = bad.day;
-        if (bad.day == watchedDay)
-            m.ticks = nullptr;
-        Show(m, date, view);
-        std::rethrow_exception(decoded[failed].error);
+        if (damaged) {
+            // The damaged image: its bar step and, on the watched day, the cleared
+            // strip come before its load fails; Edit_f keeps the previous image.
+            m.processbar = NextProcessbar(m.processbar);
+            m.day = day;
+            if (day == watchedDay)
+                m.ticks = nullptr;
+            Show(m, date, view);
+            std::rethrow_exception(damaged->error);
+        }
     }
 
     m.processbar = 0;
