@@ -1,0 +1,84 @@
+#include "workbench/core/live_sources.h"
+
+#include "platform/text.h"
+#include "workbench/core/bulletin.h"
+#include "workbench/core/importers.h"
+
+namespace live {
+
+const CountSourceInfo& Info(CountSource source)
+{
+    static const CountSourceInfo kInfo[] = {
+        {"MAnalyzer", "mhdata files (", "Live mode MAnalyzer is Running !"},
+        {"MSD", ".hor files (", "Live mode Meteor MSD Soft is Running !"},
+        {"Spectrum Lab", ".dat files (", "Live mode Spectrum Lab is Running !"},
+        {"Meteor v 8", ".sta files (", ""},
+    };
+    return kInfo[static_cast<int>(source)];
+}
+
+std::string SourceMask(CountSource source, const DateWorkingSet& date)
+{
+    switch (source) {
+    case CountSource::MAnalyzer: return "*.DAT";
+    case CountSource::Msd:
+        return "*-" + text::IntToStr(date.CurMonth) + "-" + text::IntToStr(date.CurYear - 2000) + ".hor";
+    case CountSource::SpectrumLab: return "ZORL-" + date.CurYearText + date.CurMonthText + ".dat";
+    case CountSource::MeteorV8:
+        return importers::MeteorDayStamp(date.CurDayText, date.CurMonthText, date.CurYearText) + ".sta";
+    }
+    return {};
+}
+
+std::string DialogFilter(const std::string& filterName, const std::string& mask)
+{
+    return filterName + mask + ")|" + mask;
+}
+
+bool IsTenMinute(int minute)
+{
+    return minute % 10 == 0;
+}
+
+CountTickPlan PlanCountTick(int curHour, int curMin, int lastTickMinute, int lastSlotHour)
+{
+    CountTickPlan plan;
+    plan.newMinute = curMin != lastTickMinute;
+    plan.tenMinuteReload = IsTenMinute(curMin);
+    plan.hourlyPass = curHour != lastSlotHour;
+    return plan;
+}
+
+ZorlTickPlan PlanZorlTick(int curMin, int lastTickMinute)
+{
+    ZorlTickPlan plan;
+    plan.newMinute = curMin != lastTickMinute;
+    plan.tenMinutePass = IsTenMinute(curMin);
+    return plan;
+}
+
+std::string OwnBulletinPath(const std::string& programDir, const std::string& obsFileName,
+                            const std::string& monthText, const std::string& yearText)
+{
+    return zorl::BulletinPath(programDir, zorl::BulletinFileName(obsFileName, monthText, yearText));
+}
+
+pic::Colour NextLampColour(const pic::Colour& current)
+{
+    if (current == pic::kGray)
+        return pic::kRed;
+    if (current == pic::kRed)
+        return pic::kGray;
+    return current;
+}
+
+void TakeTime(DateWorkingSet& date, const clk::LocalTime& now)
+{
+    date.NowStamp = now;
+    date.CurHour = static_cast<int16_t>(now.hour);
+    date.CurMin = static_cast<int16_t>(now.minute);
+    date.CurSec = static_cast<int16_t>(now.second);
+    date.CurMSec = static_cast<int16_t>(now.msec);
+}
+
+} // namespace live
