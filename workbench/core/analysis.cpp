@@ -113,8 +113,9 @@ LevelRows LoadLevelRows(const std::string& path)
     out.height = reader.Height();
     const std::size_t bytes = std::size_t(out.width) * 3;
     const int levels[3] = {10, 20, 30};
-    const int last = LevelRow(out.height, 10);
-    for (int y = 0; y <= last; ++y) {
+    // Every row is decoded, not just those up to the 10 dB row: an image damaged in its
+    // last rows must fail here exactly as the whole-picture load fails.
+    for (int y = 0; y < out.height; ++y) {
         const uint8_t* row = reader.NextRow();
         for (int k = 0; k < 3; ++k)
             if (y == LevelRow(out.height, levels[k]))

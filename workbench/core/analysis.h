@@ -52,9 +52,9 @@ int LevelRow(int height, int level); // level 10, 20 or 30
 // level rows; rows above the picture's top read as black (they never count).
 ImageAnalysis AnalyseImage(const pic::Picture& picture);
 
-// The three level rows of a PNG file, decoded only as far as row H-10 (rows come
-// top to bottom, so the decoder stops there). Raises files::EInOutError naming the
-// file when it is missing or cannot be read as a PNG picture. Any colour type and
+// The three level rows of a PNG file; the other rows are decoded and dropped, so a
+// file damaged anywhere fails as a whole-picture load does. Raises files::EInOutError
+// naming the file when it is missing or cannot be read as a PNG picture. Any colour type and
 // bit depth arrives as 8-bit r, g, b.
 struct LevelRows {
     int width = 0, height = 0;

@@ -170,7 +170,13 @@ TEST(AnalysisImage, DamagedFileRaisesNamingIt)
     const std::string bytes = ReadAll(dir.file("good.png"));
     WriteAll(dir.file("half.png"), bytes.substr(0, bytes.size() / 2));
     WriteAll(dir.file("text.png"), "not a picture");
-    for (const char* name : {"half.png", "text.png", "missing.png"}) {
+    // A broken check sum at the end of the image data (before the last chunk's CRC and
+    // IEND): the level rows decode, the whole picture does not.
+    std::string tail = bytes;
+    tail[tail.size() - 18] ^= 0x5A;
+    WriteAll(dir.file("tail.png"), tail);
+    EXPECT_THROW(png_io::ReadPng(dir.file("tail.png")), files::EInOutError);
+    for (const char* name : {"half.png", "tail.png", "text.png", "missing.png"}) {
         try {
             analysis::LoadLevelRows(dir.file(name));
             ADD_FAILURE() << name;
