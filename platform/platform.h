@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/ftp_client.h"
+#include "platform/process_list.h"
 #include "platform/shell.h"
 
 #include <memory>
@@ -13,6 +14,7 @@ struct Platform {
     dlg::Dialogs* dialogs = nullptr;
     shell::Shell* shell = nullptr;
     ftp::FtpClient* ftpClient = nullptr;
+    proc::ProcessList* processes = nullptr;
     // Version numbers of the operating system as the layer reports them. This
     // platform has no Windows version: 0.0.
     int osMajor = 0;
@@ -31,6 +33,7 @@ private:
     std::unique_ptr<dlg::Dialogs> dialogs_;
     std::unique_ptr<shell::SystemShell> shell_;
     std::unique_ptr<ftp::CurlFtpClient> ftpClient_;
+    std::unique_ptr<proc::SystemProcessList> processes_;
     Platform platform_;
 };
 
@@ -42,6 +45,7 @@ struct TestPlatform {
     dlg::ScriptedDialogs dialogs;
     shell::ScriptedShell shell;
     ftp::CurlFtpClient ftpClient{ftp::CurlOptions{2000, 5, 5000, 10, 0}};
+    proc::ScriptedProcessList processes;
     Platform platform;
     TestPlatform()
     {
@@ -49,5 +53,6 @@ struct TestPlatform {
         platform.dialogs = &dialogs;
         platform.shell = &shell;
         platform.ftpClient = &ftpClient;
+        platform.processes = &processes;
     }
 };

@@ -3,6 +3,7 @@
 // own (pagesdlg_<group>.cpp), each of which also builds its sheet's controls.
 #include "platform/platform.h"
 #include "workbench/core/frame.h"
+#include "workbench/core/live.h"
 #include "workbench/core/month_table.h"
 #include "workbench/core/settings.h"
 #include "workbench/core/site_settings.h"
@@ -228,8 +229,32 @@ public:
     void SwitchMenuToLiveMode(const std::string& caption);
     // Starts an upload when the live minute and the connection call for one.
     void CheckUploadTrigger();
+    void BuildLiveTarnek();
+    void Tarnek1Click();
+    void Timer_live_tarnekTimer();
+    // Sets the date texts, ImageYear, the month's file names, ExpectedImagePath,
+    // MonthScanSource and Edit_f to the awaited slot's; gives the awaited minute.
+    int32_t ComputeAwaitedSlot();
+    // True once per new awaited image that exists.
+    bool NewAwaitedImageReady(int32_t awaitedMinute);
+    void ProcessNewImage();
+    // The first steps of ProcessNewImage, shared with the month change's last-slot
+    // pass: the month's analysis, threshold files and JPEG, then the clock's month.
+    void AnalyseAwaitedImage();
+    void Tarnek_tabShow();
+    // The date texts from the clock numbers, shown in the four month pickers.
+    void ShowClockMonthInPickers();
+    // BulletinFileName, PictureFileName and ChartFileName from the date texts.
+    void SetMonthFileNames();
+    std::string ImagePathStem, ExpectedImagePath;
+    live::SlotWatch slotWatch;      // LastExpectedImagePath, NewSlotPending
+    std::string LastScannedSource;  // MonthScanSource of the last month analysis
+    QAction* esp = nullptr;         // the two menu items of the running mode
+    QAction* LiveMode = nullptr;
 
     // ---- Month change (pagesdlg_month.cpp)
+    void BuildMonthChange();
+    QPushButton* changment_mois = nullptr; // invisible
     void changment_moisClick();
 
     // ---- Internet FTP Transfer sheet: schedule and upload (pagesdlg_upload.cpp)
@@ -316,6 +341,22 @@ public:
     static void SetTimerEnabled(QTimer* timer, bool on);
     static bool TimerEnabled(const QTimer* timer);
     void ShowBox(dlg::BoxKind kind, const std::string& title, const std::string& text);
+
+    // ---- Live source starts and their ticks (pagesdlg_live_sources.cpp)
+    // Connects the five Live menu starts and their 1000 ms timers.
+    void BuildLiveSources();
+    std::string MAnalyzerSourcePath; // the mhdata file chosen at the start, imported every hour
+    bool LiveTickRunning = false;    // a tick delivered inside a running tick does nothing
+    void AllZORLfiles1Click();
+    void MAnalyzerfile1Click();
+    void MSD1Click();
+    void SpectrumLab1Click();
+    void Meteorv801Click();
+    void timer_update_zorl_liveTimer();
+    void timer_update_manalyzerTimer();
+    void Timer_update_msdTimer();
+    void Timer_update_spectrum_labTimer();
+    void Timer_update_meteorv8Timer();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -98,6 +98,9 @@ void TPagesDlg::BuildFrame()
     BuildInternetSheet();
     BuildImporters();
     BuildThresholdStep();
+    BuildLiveTarnek();
+    BuildMonthChange();
+    BuildLiveSources();
     FillMonthPickers();
 
     Page_control->setCurrentIndex(0);
@@ -350,6 +353,7 @@ void TPagesDlg::SheetChanged(int index)
     case 0: Guard([this] { observerpShow(); }); break;
     case 1: Guard([this] { TabSheet1Show(); }); break;
     case 2: Guard([this] { tintgridShow(); }); break;
+    case 3: Guard([this] { Tarnek_tabShow(); }); break;
     case 4: Guard([this] { internet_sheetShow(); }); break;
     default: break;
     }

@@ -1,0 +1,82 @@
+// Month change of a running live mode: the recorder's last image of the old month,
+// then the working state of the new month, then the active source's tick again.
+#include "workbench/pagesdlg.h"
+
+#include "platform/files.h"
+#include "platform/qt/qt_dialogs.h"
+#include "workbench/core/bulletin.h"
+#include "workbench/widgets.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QProgressBar>
+#include <QTimer>
+
+void TPagesDlg::BuildMonthChange()
+{
+    changment_mois = new QPushButton(internet_sheet);
+    changment_mois->setVisible(false);
+    connect(changment_mois, &QPushButton::clicked, this, [this] { Guard([this] { changment_moisClick(); }); });
+}
+
+void TPagesDlg::changment_moisClick()
+{
+    // Time of day; a minute that begins here arms no upload.
+    date.NowStamp = platform.clock->Now();
+    date.CurHour = static_cast<int16_t>(date.NowStamp.hour);
+    date.CurMin = static_cast<int16_t>(date.NowStamp.minute);
+    date.CurSec = static_cast<int16_t>(date.NowStamp.second);
+    date.CurMSec = static_cast<int16_t>(date.NowStamp.msec);
+    if (date.CurMin != LastTickMinute) {
+        ftp_live_bar->setValue(date.CurMin);
+        LastTickMinute = date.CurMin;
+    }
+    LastSlotHour = date.CurHour;
+
+    // The recorder's awaited image gets its last chance with the old month.
+    const int32_t em = ComputeAwaitedSlot();
+    if (NewAwaitedImageReady(em)) {
+        AnalyseAwaitedImage();
+        zorl_factoryClick();
+        if (!no_internet->isChecked())
+            SetTimerEnabled(Timer_transfer, true);
+        platform.clock->Sleep(1000);
+        LastProcessedMonth = date.CurMonth;
+        SourcePath = settings.programDir + "\\zorl\\" + BulletinFileName;
+        procopenzorlfile(SourcePath);
+        zorlname->setText(Q(files::ExtractFileName(BulletinFileName)));
+    }
+
+    // The new month.
+    date.TakeAll(platform.clock->Now());
+    BulletinFileName = zorl::BulletinFileName(station.fileName, date.CurMonthText, date.CurYearText);
+    PictureFileName = zorl::PictureFileName(station.fileName, date.CurMonthText, date.CurYearText);
+
+    for (QTimer* t : {timer_update_zorl_live, timer_update_manalyzer, Timer_update_msd, Timer_update_spectrum_lab,
+                      Timer_live_tarnek})
+        SetTimerEnabled(t, false);
+    Button6Click();
+    if (settings.clientAppli == "Tarnek") {
+        ImageYear = date.CurYear;
+        zorlbt_tarnekClick();
+    }
+    ftp_no_live->setVisible(false);
+    settings.distantFlag = true;
+    SaveOrvaneIni(settings);
+
+    ShowClockMonthInPickers();
+    pic::Picture& strip = Image2->picture();
+    strip.pen = pic::kBlack;
+    strip.brush = pic::kBlack;
+    strip.Rectangle(0, 0, strip.Width(), strip.Height());
+    Image2->Refresh();
+    SourceLoaded = 1;
+    SetMonthFileNames();
+    SourcePath = settings.programDir + "\\zorl\\" + BulletinFileName;
+
+    procopenzorlfile(SourcePath);
+    zorlname->setText(Q(files::ExtractFileName(BulletinFileName)));
+    LastProcessedMonth = date.CurMonth;
+    StartClientAppliTimer();
+}
