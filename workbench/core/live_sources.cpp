@@ -3,6 +3,7 @@
 #include "platform/text.h"
 #include "workbench/core/bulletin.h"
 #include "workbench/core/importers.h"
+#include "workbench/core/live.h"
 
 namespace live {
 
@@ -35,16 +36,11 @@ std::string DialogFilter(const std::string& filterName, const std::string& mask)
     return filterName + mask + ")|" + mask;
 }
 
-bool IsTenMinute(int minute)
-{
-    return minute % 10 == 0;
-}
-
 CountTickPlan PlanCountTick(int curHour, int curMin, int lastTickMinute, int lastSlotHour)
 {
     CountTickPlan plan;
     plan.newMinute = curMin != lastTickMinute;
-    plan.tenMinuteReload = IsTenMinute(curMin);
+    plan.tenMinuteReload = IsCheckMinute(curMin);
     plan.hourlyPass = curHour != lastSlotHour;
     return plan;
 }
@@ -53,7 +49,7 @@ ZorlTickPlan PlanZorlTick(int curMin, int lastTickMinute)
 {
     ZorlTickPlan plan;
     plan.newMinute = curMin != lastTickMinute;
-    plan.tenMinutePass = IsTenMinute(curMin);
+    plan.tenMinutePass = IsCheckMinute(curMin);
     return plan;
 }
 

@@ -30,12 +30,9 @@ inline constexpr const char* kZorlFilter = "ZORL files (*.TXT)|*.TXT";
 inline constexpr const char* kZorlLabel = "ZORL FILE";
 inline constexpr const char* kZorlCaption = "Live mode ZORL is Running !";
 
-// Minutes 0, 10, 20, 30, 40 and 50: every tick in them reloads the own bulletin.
-bool IsTenMinute(int minute);
-
 // What a count-file tick runs besides the lamp: the upload trigger at a new minute,
-// the reload of the own bulletin in the ten-minute minutes and, at the first tick of
-// another hour than the last hourly pass, the hourly import and save.
+// the reload of the own bulletin in the ten-minute minutes (0, 10, .., 50) and, at
+// the first tick of another hour than the last hourly pass, the hourly import and save.
 struct CountTickPlan {
     bool newMinute = false;
     bool tenMinuteReload = false;

@@ -1,0 +1,275 @@
+#include "tests/workbench/forms/workbench_fixture.h"
+
+#include "workbench/core/bulletin.h"
+#include "workbench/widgets.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+
+using testing_support::Exists;
+using testing_support::ReadAll;
+using testing_support::WriteAll;
+
+namespace {
+
+clk::LocalTime At(int y, int mo, int d, int h, int mi, int s = 0)
+{
+    return clk::LocalTime{y, mo, d, h, mi, s, 0};
+}
+
+// The count at one cell of a bulletin on disk.
+int32_t BulletinCount(const std::string& path, int day, int hour)
+{
+    MonthTable t;
+    t.Fill(-7);
+    zorl::ReadBulletin(path, t);
+    return t.at(day, hour);
+}
+
+} // namespace
+
+class LiveSourcesTest : public WorkbenchTest {
+protected:
+    TPagesDlg& CreateAt(const clk::LocalTime& now)
+    {
+        tp.clock.Set(now);
+        TPagesDlg& f = Create(false);
+        src = dir.file("src");
+        files::CreateDir(src);
+        return f;
+    }
+    // The user confirms `path` in the next open dialog.
+    void Choose(const std::string& path) { tp.dialogs.openAnswers.push_back(path); }
+    void Cancel() { tp.dialogs.openAnswers.push_back(std::nullopt); }
+
+    std::vector<QTimer*> RunningLiveTimers() const
+    {
+        std::vector<QTimer*> on;
+        for (QTimer* t : {form->Timer_live_tarnek, form->timer_update_zorl_live, form->timer_update_manalyzer,
+                          form->Timer_update_msd, form->Timer_update_spectrum_lab, form->Timer_update_meteorv8})
+            if (TPagesDlg::TimerEnabled(t))
+                on.push_back(t);
+        return on;
+    }
+    bool LiveMenuShown() const { return form->menuBar()->actions().contains(form->Live1Action); }
+    bool MenuHas(const QString& caption) const
+    {
+        for (QAction* a : form->menuBar()->actions())
+            if (a->text() == caption)
+                return true;
+        return false;
+    }
+    std::string OwnBulletin(const std::string& mmyyyy) const { return dir.file("zorl/NAME_" + mmyyyy + "zorl.TXT"); }
+    // A bulletin with one count at day 3, hour 5.
+    void WriteBulletinFile(const std::string& path, const std::string& month, int32_t count)
+    {
+        MonthTable t;
+        t.Fill(-1);
+        t.at(3, 5) = count;
+        StationRecord r;
+        zorl::WriteBulletin(path, month, t, r);
+    }
+    void Tick(void (TPagesDlg::*handler)(), const clk::LocalTime& now)
+    {
+        tp.clock.Set(now);
+        form->Guard([this, handler] { (form.get()->*handler)(); });
+    }
+
+    std::string src;
+};
+
+// ---------------------------------------------------------------- count-file starts
+
+struct CountStartCase {
+    const char* name;
+    void (TPagesDlg::*start)();
+    const char* filter;
+    const char* label;
+    const char* chosenName;   // in the source folder
+    const char* fileName;     // the file that holds the count
+    const char* fileText;
+    int day, hour;
+    const char* liveCaption;  // empty: the menus stay
+    QTimer* TPagesDlg::*timer;
+    friend void PrintTo(const CountStartCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CountStartTest : public LiveSourcesTest, public ::testing::WithParamInterface<CountStartCase> {};
+
+TEST_P(CountStartTest, ImportsSavesShowsAndRunsItsTimer)
+{
+    const CountStartCase& c = GetParam();
+    TPagesDlg& f = CreateAt(At(2016, 5, 3, 14, 20));
+    WriteAll(src + "/" + c.fileName, c.fileText);
+    f.TransferCount = 4;
+    f.settings.distantDir = dir.path();
+    Choose(src + "/" + c.chosenName);
+    (f.*c.start)();
+
+    ASSERT_EQ(tp.dialogs.openCalls.size(), 1u);
+    EXPECT_EQ(tp.dialogs.openCalls[0].filter, c.filter);
+    EXPECT_EQ(tp.dialogs.openCalls[0].initialDir, dir.path());
+    EXPECT_TRUE(tp.dialogs.boxes.empty()) << tp.dialogs.boxes[0].text;
+    EXPECT_EQ(f.settings.clientAppli, c.label);
+    EXPECT_EQ(f.station.method, c.label);
+    EXPECT_EQ(f.settings.distantDir, src);
+    EXPECT_EQ(f.TransferCount, 0);
+    EXPECT_EQ(f.LastSlotHour, 14);
+    EXPECT_EQ(f.LastProcessedMonth, 5);
+    EXPECT_EQ(f.SourceLoaded, 1);
+    EXPECT_TRUE(f.ftp_no_live->isHidden());
+    EXPECT_EQ(f.BulletinFileName, "NAME_052016zorl.TXT");
+    EXPECT_EQ(f.ChartFileName, "NAME_052016.png");
+    EXPECT_EQ(f.ComboBox1->currentText(), "05");
+    EXPECT_EQ(f.ComboBox4->currentText(), "2016");
+    EXPECT_EQ(f.zorlname->text(), "NAME_052016zorl.TXT");
+    EXPECT_EQ(BulletinCount(OwnBulletin("052016"), c.day, c.hour), 42);
+    EXPECT_EQ(BulletinCount(OwnBulletin("052016"), 1, 0), -1);
+    EXPECT_TRUE(Exists(dir.file("img/NAME_052016.png")));
+    EXPECT_EQ(f.monthTable.at(c.day, c.hour), 42); // read back from the bulletin
+    EXPECT_EQ(f.SourcePath, f.settings.programDir + "\\zorl\\NAME_052016zorl.TXT");
+    EXPECT_NE(ReadAll(dir.file("ORVANE.INI")).find(c.label), std::string::npos);
+    EXPECT_EQ(RunningLiveTimers(), std::vector<QTimer*>{f.*c.timer});
+    EXPECT_EQ(f.Page_control->currentIndex(), 2);
+    EXPECT_EQ(f.Label20->text(), QString("Live ") + c.label);
+    if (*c.liveCaption) {
+        EXPECT_FALSE(LiveMenuShown());
+        EXPECT_TRUE(MenuHas(c.liveCaption));
+        EXPECT_FALSE(f.ComboBox1->isEnabled());
+    } else {
+        EXPECT_TRUE(LiveMenuShown());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, CountStartTest,
+    ::testing::Values(
+        CountStartCase{"MAnalyzer", &TPagesDlg::MAnalyzerfile1Click, "mhdata files (*.DAT)|*.DAT", "MAnalyzer",
+                       "mhdata.DAT", "mhdata.DAT", "2016050317,x,42\r\n2016040317,x,9\r\n", 3, 17,
+                       "Live mode MAnalyzer is Running !", &TPagesDlg::timer_update_manalyzer},
+        // The chosen file only fixes the folder of the month's day files.
+        CountStartCase{"MSD", &TPagesDlg::MSD1Click, ".hor files (*-5-16.hor)|*-5-16.hor", "MSD", "1-5-16.hor",
+                       "3-5-16.hor", "a|1\r\nb|42\r\n", 3, 1, "Live mode Meteor MSD Soft is Running !",
+                       &TPagesDlg::Timer_update_msd},
+        // Another name than the standard one: the start imports the chosen file.
+        CountStartCase{"SpectrumLab", &TPagesDlg::SpectrumLab1Click,
+                       ".dat files (ZORL-201605.dat)|ZORL-201605.dat", "Spectrum Lab", "mine.dat", "mine.dat",
+                       "2016050317,42\r\n", 3, 17, "Live mode Spectrum Lab is Running !",
+                       &TPagesDlg::Timer_update_spectrum_lab},
+        // Yesterday's day file: its counts go into today's row.
+        CountStartCase{"MeteorV8", &TPagesDlg::Meteorv801Click, ".sta files (03052016.sta)|03052016.sta",
+                       "Meteor v 8", "02052016.sta", "02052016.sta", "17;42\r\n", 3, 17, "",
+                       &TPagesDlg::Timer_update_meteorv8}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LiveSourcesTest, CancelledStartLeavesTheRunningModeAndMeteorV8GivesWayToTheNextStart)
+{
+    TPagesDlg& f = CreateAt(At(2016, 5, 3, 14, 20));
+    WriteAll(src + "/03052016.sta", "17;42\r\n");
+    WriteAll(src + "/3-5-16.hor", "a|7\r\n");
+    Choose(src + "/03052016.sta");
+    f.Meteorv801Click();
+    ASSERT_EQ(RunningLiveTimers(), std::vector<QTimer*>{f.Timer_update_meteorv8});
+
+    // Cancel: what ran before the dialog stays, the Meteor v 8 mode goes on.
+    tp.clock.Set(At(2016, 5, 3, 16, 5));
+    Cancel();
+    f.MSD1Click();
+    EXPECT_EQ(RunningLiveTimers(), std::vector<QTimer*>{f.Timer_update_meteorv8});
+    EXPECT_EQ(f.settings.clientAppli, "Meteor v 8");
+    EXPECT_EQ(f.LastSlotHour, 16);
+    EXPECT_EQ(f.monthTable.at(3, 17), 42);
+    EXPECT_EQ(f.Page_control->currentIndex(), 2);
+    EXPECT_TRUE(LiveMenuShown());
+
+    Choose(src + "/3-5-16.hor");
+    f.MSD1Click();
+    EXPECT_EQ(RunningLiveTimers(), std::vector<QTimer*>{f.Timer_update_msd});
+    EXPECT_EQ(f.settings.clientAppli, "MSD");
+    EXPECT_EQ(f.monthTable.at(3, 0), 7);
+    EXPECT_EQ(f.monthTable.at(3, 17), -1);
+    EXPECT_FALSE(LiveMenuShown());
+}
+
+TEST_F(LiveSourcesTest, MissingSourceFileEndsTheStartWithNoModeRunning)
+{
+    TPagesDlg& f = CreateAt(At(2016, 5, 3, 14, 20));
+    Choose(src + "/gone.DAT");
+    f.Guard([&f] { f.MAnalyzerfile1Click(); });
+    ASSERT_EQ(tp.dialogs.boxes.size(), 1u);
+    EXPECT_EQ(tp.dialogs.boxes[0].kind, dlg::BoxKind::Error);
+    EXPECT_TRUE(RunningLiveTimers().empty());
+    EXPECT_EQ(f.settings.clientAppli, "MAnalyzer");
+    EXPECT_NE(ReadAll(dir.file("ORVANE.INI")).find("MAnalyzer"), std::string::npos);
+    EXPECT_TRUE(LiveMenuShown());
+    EXPECT_FALSE(Exists(OwnBulletin("052016")));
+}
+
+// ---------------------------------------------------------------- ZORL-file start
+
+TEST_F(LiveSourcesTest, ZorlFileStartFollowsOnlyABulletinOfTheCurrentMonth)
+{
+    struct Case {
+        const char* path; // under the temporary folder
+        const char* month;
+        const char* year;
+        bool followed;
+    };
+    const Case cases[] = {
+        {"src/obs_052016.TXT", "05", "2016", true},
+        {"src/obs.TXT", "Month", "Year", false},
+        // The last match of the search wins: the folder's December 2015.
+        {"src/122015/NAME_052016zorl.TXT", "12", "2015", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        TearDown();
+        SetUp();
+        TPagesDlg& f = CreateAt(At(2016, 5, 3, 14, 20));
+        const std::string path = dir.file(c.path);
+        files::CreateDir(files::ExtractFileDir(path));
+        WriteBulletinFile(path, "05", 42);
+        f.TransferAbortCount = 2;
+        Choose(path);
+        f.AllZORLfiles1Click();
+
+        EXPECT_EQ(tp.dialogs.openCalls.at(0).filter, "ZORL files (*.TXT)|*.TXT");
+        EXPECT_TRUE(tp.dialogs.boxes.empty());
+        EXPECT_EQ(f.settings.clientAppli, "ZORL FILE");
+        EXPECT_EQ(f.station.method, "ZORL FILE");
+        EXPECT_EQ(f.settings.distantDir, files::ExtractFileDir(path));
+        EXPECT_EQ(f.SourcePath, path);
+        EXPECT_EQ(f.TransferAbortCount, 0);
+        EXPECT_EQ(f.zorlname->text(), QString::fromStdString(files::ExtractFileName(path)));
+        EXPECT_EQ(f.ComboBox1->currentText(), c.month);
+        EXPECT_EQ(f.ComboBox2->currentText(), c.year);
+        EXPECT_EQ(f.monthTable.at(3, 5), 42);
+        EXPECT_TRUE(MenuHas("Live mode ZORL is Running !"));
+        EXPECT_FALSE(LiveMenuShown());
+        EXPECT_EQ(f.SourceLoaded, c.followed ? 1 : 0);
+        EXPECT_EQ(f.LastProcessedMonth, c.followed ? 5 : 0);
+        EXPECT_EQ(RunningLiveTimers(),
+                  c.followed ? std::vector<QTimer*>{f.timer_update_zorl_live} : std::vector<QTimer*>{});
+        EXPECT_EQ(f.BulletinFileName, c.followed ? "NAME_052016zorl.TXT" : "");
+        EXPECT_EQ(f.Page_control->currentIndex(), 2);
+    }
+}
+
+TEST_F(LiveSourcesTest, CancelledZorlFileStartChangesNothing)
+{
+    TPagesDlg& f = CreateAt(At(2016, 5, 3, 14, 20));
+    f.settings.distantDir = src;
+    f.LastSlotHour = 9;
+    Cancel();
+    f.AllZORLfiles1Click();
+    EXPECT_EQ(tp.dialogs.openCalls.at(0).initialDir, src);
+    EXPECT_EQ(f.LastSlotHour, 9);
+    EXPECT_EQ(f.settings.distantDir, src);
+    EXPECT_TRUE(LiveMenuShown());
+    EXPECT_FALSE(f.ftp_no_live->isHidden());
+}
