@@ -273,3 +273,200 @@ TEST_F(LiveSourcesTest, CancelledZorlFileStartChangesNothing)
     EXPECT_TRUE(LiveMenuShown());
     EXPECT_FALSE(f.ftp_no_live->isHidden());
 }
+
+// ---------------------------------------------------------------- ticks
+
+TEST_F(LiveSourcesTest, CountTickReloadsInTenMinuteMinutesAndImportsOncePerHour)
+{
+    TPagesDlg& f = CreateAt(At(2016, 5, 3, 14, 20));
+    f.ftp_dsl->setChecked(true);
+    WriteAll(src + "/mine.dat", "2016050317,42\r\n");
+    WriteAll(src + "/ZORL-201605.dat", "2016050317,50\r\n");
+    Choose(src + "/mine.dat");
+    f.SpectrumLab1Click();
+    const std::string own = OwnBulletin("052016");
+    ASSERT_EQ(BulletinCount(own, 3, 17), 42);
+    const auto tick = &TPagesDlg::Timer_update_spectrum_labTimer;
+
+    // 14:30 only reloads the own bulletin, at every tick of the minute.
+    WriteBulletinFile(own, "05", 77);
+    Tick(tick, At(2016, 5, 3, 14, 30, 0));
+    EXPECT_EQ(f.monthTable.at(3, 5), 77);
+    WriteBulletinFile(own, "05", 78);
+    Tick(tick, At(2016, 5, 3, 14, 30, 40));
+    EXPECT_EQ(f.monthTable.at(3, 5), 78);
+    EXPECT_EQ(BulletinCount(own, 3, 17), -1); // nothing imported or saved
+    EXPECT_EQ(f.SourcePath, f.settings.programDir + "\\zorl\\NAME_052016zorl.TXT");
+
+    // Other minutes reload nothing; the minute after a trigger minute arms the upload.
+    WriteBulletinFile(own, "05", 79);
+    Tick(tick, At(2016, 5, 3, 14, 34, 0));
+    EXPECT_EQ(f.monthTable.at(3, 5), 78);
+    EXPECT_FALSE(TPagesDlg::TimerEnabled(f.Timer_transfer));
+    Tick(tick, At(2016, 5, 3, 14, 35, 0));
+    EXPECT_TRUE(TPagesDlg::TimerEnabled(f.Timer_transfer));
+    EXPECT_EQ(f.LastTickMinute, 35);
+    TPagesDlg::SetTimerEnabled(f.Timer_transfer, false);
+
+    const uint32_t lampBefore = f.led2->Brush().rgb();
+    Tick(tick, At(2016, 5, 3, 14, 59, 59));
+    EXPECT_NE(f.led2->Brush().rgb(), lampBefore);
+    EXPECT_EQ(f.LastSlotHour, 14);
+
+    // 15:00:00: the reload, then the hourly pass on the file of the standard name.
+    tp.clock.slept_ms = 0;
+    Tick(tick, At(2016, 5, 3, 15, 0, 0));
+    EXPECT_TRUE(tp.dialogs.boxes.empty());
+    EXPECT_EQ(f.LastSlotHour, 15);
+    EXPECT_EQ(tp.clock.slept_ms, 300);
+    EXPECT_EQ(BulletinCount(own, 3, 17), 50);
+    EXPECT_EQ(BulletinCount(own, 3, 5), -1);
+    EXPECT_EQ(f.monthTable.at(3, 17), 50);
+    EXPECT_EQ(f.zorlname->text(), "NAME_052016zorl.TXT");
+    EXPECT_EQ(f.ComboBox3->currentText(), "05");
+
+    // Later ticks of 15:00 reload but import no more.
+    WriteAll(src + "/ZORL-201605.dat", "2016050317,60\r\n");
+    Tick(tick, At(2016, 5, 3, 15, 0, 30));
+    EXPECT_EQ(BulletinCount(own, 3, 17), 50);
+    EXPECT_EQ(f.monthTable.at(3, 17), 50);
+    EXPECT_EQ(RunningLiveTimers(), std::vector<QTimer*>{f.Timer_update_spectrum_lab});
+}
+
+TEST_F(LiveSourcesTest, NoInternetConnectionNeverArmsTheUpload)
+{
+    TPagesDlg& f = CreateAt(At(2016, 5, 3, 14, 20));
+    f.no_internet->setChecked(true);
+    WriteAll(src + "/3-5-16.hor", "a|1\r\n");
+    Choose(src + "/3-5-16.hor");
+    f.MSD1Click();
+    for (int m = 0; m < 60; ++m)
+        Tick(&TPagesDlg::Timer_update_msdTimer, At(2016, 5, 3, 14, m));
+    EXPECT_FALSE(TPagesDlg::TimerEnabled(f.Timer_transfer));
+    EXPECT_EQ(f.LastTickMinute, 59);
+}
+
+TEST_F(LiveSourcesTest, MsdTickAtTheTurnOfTheMonthSavesTheNewMonthAndRunsTheMonthChange)
+{
+    TPagesDlg& f = CreateAt(At(2016, 5, 31, 22, 10));
+    WriteAll(src + "/31-5-16.hor", "a|5\r\n");
+    WriteAll(src + "/1-6-16.hor", "a|9\r\n");
+    Choose(src + "/31-5-16.hor");
+    f.MSD1Click();
+    const auto tick = &TPagesDlg::Timer_update_msdTimer;
+    Tick(tick, At(2016, 5, 31, 23, 0, 0));
+    const std::string may = OwnBulletin("052016"), june = OwnBulletin("062016");
+    ASSERT_EQ(BulletinCount(may, 31, 0), 5);
+    WriteAll(src + "/31-5-16.hor", "a|6\r\n");
+
+    Tick(tick, At(2016, 6, 1, 0, 0, 0));
+    EXPECT_TRUE(tp.dialogs.boxes.empty()) << tp.dialogs.boxes[0].text;
+    EXPECT_EQ(BulletinCount(may, 31, 0), 5); // as the 23 h pass wrote it
+    EXPECT_EQ(BulletinCount(june, 1, 0), 9);
+    EXPECT_EQ(f.LastProcessedMonth, 6);
+    EXPECT_EQ(f.monthTable.at(1, 0), 9);
+    EXPECT_EQ(f.ComboBox3->currentText(), "06");
+    EXPECT_EQ(f.BulletinFileName, "NAME_062016zorl.TXT");
+    EXPECT_EQ(RunningLiveTimers(), std::vector<QTimer*>{f.Timer_update_msd});
+}
+
+TEST_F(LiveSourcesTest, MeteorV8TickFollowsTodaysFileAndAMissingFileEndsThePass)
+{
+    TPagesDlg& f = CreateAt(At(2016, 5, 3, 23, 30));
+    WriteAll(src + "/03052016.sta", "17;42\r\n");
+    Choose(src + "/03052016.sta");
+    f.Meteorv801Click();
+    const std::string own = OwnBulletin("052016");
+    const auto tick = &TPagesDlg::Timer_update_meteorv8Timer;
+
+    // At 00 h the new day's file is not there yet: the error box, no save, and the
+    // next attempt only with the next hour.
+    Tick(tick, At(2016, 5, 4, 0, 0, 0));
+    ASSERT_EQ(tp.dialogs.boxes.size(), 1u);
+    EXPECT_EQ(tp.dialogs.boxes[0].kind, dlg::BoxKind::Error);
+    EXPECT_EQ(f.LastSlotHour, 0);
+    EXPECT_EQ(f.MeteorDayStamp, "04052016");
+    EXPECT_EQ(BulletinCount(own, 3, 17), 42);
+    EXPECT_EQ(RunningLiveTimers(), std::vector<QTimer*>{f.Timer_update_meteorv8});
+
+    WriteAll(src + "/04052016.sta", "00;8\r\n");
+    Tick(tick, At(2016, 5, 4, 0, 0, 30));
+    EXPECT_EQ(BulletinCount(own, 4, 0), -1);
+    EXPECT_EQ(f.monthTable.at(3, 17), 42); // the reload shows the month as it was
+
+    Tick(tick, At(2016, 5, 4, 1, 0, 0));
+    EXPECT_EQ(tp.dialogs.boxes.size(), 1u);
+    EXPECT_EQ(BulletinCount(own, 4, 0), 8);
+    EXPECT_EQ(BulletinCount(own, 3, 17), -1); // each save holds the current day only
+}
+
+TEST_F(LiveSourcesTest, ZorlFileTickFollowsTheChosenFileThenTheOwnBulletin)
+{
+    TPagesDlg& f = CreateAt(At(2016, 5, 3, 14, 20));
+    const std::string chosen = src + "/obs_052016.TXT";
+    WriteBulletinFile(chosen, "05", 42);
+    Choose(chosen);
+    f.AllZORLfiles1Click();
+    ASSERT_EQ(RunningLiveTimers(), std::vector<QTimer*>{f.timer_update_zorl_live});
+    const auto tick = &TPagesDlg::timer_update_zorl_liveTimer;
+
+    struct Step {
+        clk::LocalTime at;
+        const char* write; // "chosen", "own" or nothing
+        int32_t count;
+        int32_t shown;
+    };
+    const Step steps[] = {
+        {At(2016, 5, 3, 14, 21, 0), "chosen", 43, 43},  // a new minute reloads the chosen file
+        {At(2016, 5, 3, 14, 21, 30), "chosen", 44, 43}, // within the minute: nothing
+        {At(2016, 5, 3, 14, 30, 0), "", 0, 44},         // new minute, then the pass: own bulletin missing
+        {At(2016, 5, 3, 14, 31, 0), "chosen", 45, 44},  // the chosen file is no longer followed
+        {At(2016, 5, 3, 14, 32, 0), "own", 46, 46},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.at.minute * 100 + s.at.second);
+        if (std::string(s.write) == "chosen")
+            WriteBulletinFile(chosen, "05", s.count);
+        else if (std::string(s.write) == "own")
+            WriteBulletinFile(OwnBulletin("052016"), "05", s.count);
+        Tick(tick, s.at);
+        EXPECT_TRUE(tp.dialogs.boxes.empty());
+        EXPECT_EQ(f.monthTable.at(3, 5), s.shown);
+    }
+    EXPECT_EQ(f.LastSlotHour, 14);
+    EXPECT_EQ(f.zorlname->text(), "NAME_052016zorl.TXT");
+    EXPECT_EQ(f.ComboBox1->currentText(), "05");
+
+    // The first pass of a new month runs the month change, which shows the new bulletin.
+    WriteBulletinFile(OwnBulletin("062016"), "06", 47);
+    Tick(tick, At(2016, 6, 1, 0, 0, 0));
+    EXPECT_TRUE(tp.dialogs.boxes.empty()) << tp.dialogs.boxes[0].text;
+    EXPECT_EQ(f.LastProcessedMonth, 6);
+    EXPECT_EQ(f.monthTable.at(3, 5), 47);
+    EXPECT_EQ(RunningLiveTimers(), std::vector<QTimer*>{f.timer_update_zorl_live});
+}
+
+TEST_F(LiveSourcesTest, TickDeliveredInsideAPassChangesNothingBeforeItsSave)
+{
+    TPagesDlg& f = CreateAt(At(2016, 5, 3, 14, 20));
+    WriteAll(src + "/ZORL-201605.dat", "2016050317,42\r\n");
+    Choose(src + "/ZORL-201605.dat");
+    f.SpectrumLab1Click();
+    WriteAll(src + "/ZORL-201605.dat", "2016050317,50\r\n");
+
+    // Fires at every message pump of the pass: the importer's and the save's.
+    int nested = 0;
+    QTimer pump;
+    pump.setInterval(0);
+    QObject::connect(&pump, &QTimer::timeout, [&] {
+        ++nested;
+        f.Guard([&f] { f.Timer_update_spectrum_labTimer(); });
+    });
+    pump.start();
+    Tick(&TPagesDlg::Timer_update_spectrum_labTimer, At(2016, 5, 3, 15, 0, 0));
+    pump.stop();
+    EXPECT_GE(nested, 2);
+    EXPECT_TRUE(tp.dialogs.boxes.empty());
+    EXPECT_EQ(BulletinCount(OwnBulletin("052016"), 3, 17), 50);
+    EXPECT_FALSE(f.LiveTickRunning);
+}
