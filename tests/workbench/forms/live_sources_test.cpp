@@ -46,6 +46,13 @@ protected:
     // The user confirms `path` in the next open dialog.
     void Choose(const std::string& path) { tp.dialogs.openAnswers.push_back(path); }
     void Cancel() { tp.dialogs.openAnswers.push_back(std::nullopt); }
+    // Writes the source file `name` into the source folder and starts on it.
+    void StartOn(void (TPagesDlg::*start)(), const std::string& name, const std::string& text)
+    {
+        WriteAll(src + "/" + name, text);
+        Choose(src + "/" + name);
+        (form.get()->*start)();
+    }
 
     std::vector<QTimer*> RunningLiveTimers() const
     {
@@ -170,10 +177,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LiveSourcesTest, CancelledStartLeavesTheRunningModeAndMeteorV8GivesWayToTheNextStart)
 {
     TPagesDlg& f = CreateAt(At(2016, 5, 3, 14, 20));
-    WriteAll(src + "/03052016.sta", "17;42\r\n");
     WriteAll(src + "/3-5-16.hor", "a|7\r\n");
-    Choose(src + "/03052016.sta");
-    f.Meteorv801Click();
+    StartOn(&TPagesDlg::Meteorv801Click, "03052016.sta", "17;42\r\n");
     ASSERT_EQ(RunningLiveTimers(), std::vector<QTimer*>{f.Timer_update_meteorv8});
 
     // Cancel: what ran before the dialog stays, the Meteor v 8 mode goes on.
@@ -280,10 +285,8 @@ TEST_F(LiveSourcesTest, CountTickReloadsInTenMinuteMinutesAndImportsOncePerHour)
 {
     TPagesDlg& f = CreateAt(At(2016, 5, 3, 14, 20));
     f.ftp_dsl->setChecked(true);
-    WriteAll(src + "/mine.dat", "2016050317,42\r\n");
     WriteAll(src + "/ZORL-201605.dat", "2016050317,50\r\n");
-    Choose(src + "/mine.dat");
-    f.SpectrumLab1Click();
+    StartOn(&TPagesDlg::SpectrumLab1Click, "mine.dat", "2016050317,42\r\n");
     const std::string own = OwnBulletin("052016");
     ASSERT_EQ(BulletinCount(own, 3, 17), 42);
     const auto tick = &TPagesDlg::Timer_update_spectrum_labTimer;
@@ -337,9 +340,7 @@ TEST_F(LiveSourcesTest, NoInternetConnectionNeverArmsTheUpload)
 {
     TPagesDlg& f = CreateAt(At(2016, 5, 3, 14, 20));
     f.no_internet->setChecked(true);
-    WriteAll(src + "/3-5-16.hor", "a|1\r\n");
-    Choose(src + "/3-5-16.hor");
-    f.MSD1Click();
+    StartOn(&TPagesDlg::MSD1Click, "3-5-16.hor", "a|1\r\n");
     for (int m = 0; m < 60; ++m)
         Tick(&TPagesDlg::Timer_update_msdTimer, At(2016, 5, 3, 14, m));
     EXPECT_FALSE(TPagesDlg::TimerEnabled(f.Timer_transfer));
@@ -349,10 +350,8 @@ TEST_F(LiveSourcesTest, NoInternetConnectionNeverArmsTheUpload)
 TEST_F(LiveSourcesTest, MsdTickAtTheTurnOfTheMonthSavesTheNewMonthAndRunsTheMonthChange)
 {
     TPagesDlg& f = CreateAt(At(2016, 5, 31, 22, 10));
-    WriteAll(src + "/31-5-16.hor", "a|5\r\n");
     WriteAll(src + "/1-6-16.hor", "a|9\r\n");
-    Choose(src + "/31-5-16.hor");
-    f.MSD1Click();
+    StartOn(&TPagesDlg::MSD1Click, "31-5-16.hor", "a|5\r\n");
     const auto tick = &TPagesDlg::Timer_update_msdTimer;
     Tick(tick, At(2016, 5, 31, 23, 0, 0));
     const std::string may = OwnBulletin("052016"), june = OwnBulletin("062016");
@@ -373,9 +372,7 @@ TEST_F(LiveSourcesTest, MsdTickAtTheTurnOfTheMonthSavesTheNewMonthAndRunsTheMont
 TEST_F(LiveSourcesTest, MeteorV8TickFollowsTodaysFileAndAMissingFileEndsThePass)
 {
     TPagesDlg& f = CreateAt(At(2016, 5, 3, 23, 30));
-    WriteAll(src + "/03052016.sta", "17;42\r\n");
-    Choose(src + "/03052016.sta");
-    f.Meteorv801Click();
+    StartOn(&TPagesDlg::Meteorv801Click, "03052016.sta", "17;42\r\n");
     const std::string own = OwnBulletin("052016");
     const auto tick = &TPagesDlg::Timer_update_meteorv8Timer;
 
@@ -449,9 +446,7 @@ TEST_F(LiveSourcesTest, ZorlFileTickFollowsTheChosenFileThenTheOwnBulletin)
 TEST_F(LiveSourcesTest, TickDeliveredInsideAPassChangesNothingBeforeItsSave)
 {
     TPagesDlg& f = CreateAt(At(2016, 5, 3, 14, 20));
-    WriteAll(src + "/ZORL-201605.dat", "2016050317,42\r\n");
-    Choose(src + "/ZORL-201605.dat");
-    f.SpectrumLab1Click();
+    StartOn(&TPagesDlg::SpectrumLab1Click, "ZORL-201605.dat", "2016050317,42\r\n");
     WriteAll(src + "/ZORL-201605.dat", "2016050317,50\r\n");
 
     // Fires at every message pump of the pass: the importer's and the save's.
