@@ -246,6 +246,13 @@ public:
     void ShowClockMonthInPickers();
     // BulletinFileName, PictureFileName and ChartFileName from the date texts.
     void SetMonthFileNames();
+    // The clock's month in the date texts and pickers, its file names and SourcePath;
+    // SourceLoaded := 1.
+    void TakeClockMonth();
+    // Reads SourcePath into the month table, names it in zorlname, and marks the
+    // clock's month as processed.
+    void ReloadMonthBulletin();
+    void ClearImage2();
     std::string ImagePathStem, ExpectedImagePath;
     live::SlotWatch slotWatch;      // LastExpectedImagePath, NewSlotPending
     std::string LastScannedSource;  // MonthScanSource of the last month analysis

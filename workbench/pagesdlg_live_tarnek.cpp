@@ -26,15 +26,6 @@ namespace {
 const QColor kGrey(128, 128, 128);
 const QColor kRed(255, 0, 0);
 
-void FillBlack(PictureBox& box)
-{
-    pic::Picture& p = box.picture();
-    p.pen = pic::kBlack;
-    p.brush = pic::kBlack;
-    p.Rectangle(0, 0, p.Width(), p.Height());
-    box.Refresh();
-}
-
 void Advance(QProgressBar* bar, int by)
 {
     bar->setValue(std::min(bar->maximum(), bar->value() + by));
@@ -85,6 +76,27 @@ void TPagesDlg::ShowClockMonthInPickers()
     ComboBox3->setEditText(Q(date.CurMonthText));
     ComboBox2->setEditText(Q(date.CurYearText));
     ComboBox4->setEditText(Q(date.CurYearText));
+}
+
+void TPagesDlg::TakeClockMonth()
+{
+    ShowClockMonthInPickers();
+    SourceLoaded = 1;
+    SetMonthFileNames();
+    SourcePath = settings.programDir + "\\zorl\\" + BulletinFileName;
+}
+
+void TPagesDlg::ReloadMonthBulletin()
+{
+    procopenzorlfile(SourcePath);
+    zorlname->setText(Q(files::ExtractFileName(BulletinFileName)));
+    LastProcessedMonth = date.CurMonth;
+}
+
+void TPagesDlg::ClearImage2()
+{
+    analysis::ClearStrip(Image2->picture());
+    Image2->Refresh();
 }
 
 void TPagesDlg::SetMonthFileNames()
@@ -161,7 +173,7 @@ void TPagesDlg::Tarnek1Click()
         ExpectedImagePath = P;
         ImagePathStem = live::ImagePathStem(P);
 
-        FillBlack(*Image2);
+        ClearImage2();
         Image1->LoadPng(settings.programDir + "/process.png");
         Image1->repaint();
 
@@ -181,7 +193,7 @@ void TPagesDlg::Tarnek1Click()
             Image1->LoadPng(S(Edit_f->text()));
         } else {
             Image1->LoadPng(settings.programDir + "/no_file.png");
-            FillBlack(*Image2);
+            ClearImage2();
         }
 
         Page_control->setCurrentIndex(3);
@@ -193,13 +205,8 @@ void TPagesDlg::Tarnek1Click()
         Advance(processbar, 25);
         pb1->setValue(0);
 
-        ShowClockMonthInPickers();
-        SourceLoaded = 1;
-        SetMonthFileNames();
-        SourcePath = settings.programDir + "\\zorl\\" + BulletinFileName;
-        procopenzorlfile(SourcePath);
-        zorlname->setText(Q(files::ExtractFileName(BulletinFileName)));
-        LastProcessedMonth = date.CurMonth;
+        TakeClockMonth();
+        ReloadMonthBulletin();
         Advance(processbar, 25);
     }
     save_jpg_ftpClick();
@@ -254,10 +261,7 @@ void TPagesDlg::AnalyseAwaitedImage()
     Image1->LoadPng(S(Edit_f->text()));
     pb1->setValue(0);
 
-    ShowClockMonthInPickers();
-    SourceLoaded = 1;
-    SetMonthFileNames();
-    SourcePath = settings.programDir + "\\zorl\\" + BulletinFileName;
+    TakeClockMonth();
 }
 
 void TPagesDlg::ProcessNewImage()

@@ -42,10 +42,8 @@ void TPagesDlg::changment_moisClick()
         if (!no_internet->isChecked())
             SetTimerEnabled(Timer_transfer, true);
         platform.clock->Sleep(1000);
-        LastProcessedMonth = date.CurMonth;
         SourcePath = settings.programDir + "\\zorl\\" + BulletinFileName;
-        procopenzorlfile(SourcePath);
-        zorlname->setText(Q(files::ExtractFileName(BulletinFileName)));
+        ReloadMonthBulletin();
     }
 
     // The new month.
@@ -65,18 +63,8 @@ void TPagesDlg::changment_moisClick()
     settings.distantFlag = true;
     SaveOrvaneIni(settings);
 
-    ShowClockMonthInPickers();
-    pic::Picture& strip = Image2->picture();
-    strip.pen = pic::kBlack;
-    strip.brush = pic::kBlack;
-    strip.Rectangle(0, 0, strip.Width(), strip.Height());
-    Image2->Refresh();
-    SourceLoaded = 1;
-    SetMonthFileNames();
-    SourcePath = settings.programDir + "\\zorl\\" + BulletinFileName;
-
-    procopenzorlfile(SourcePath);
-    zorlname->setText(Q(files::ExtractFileName(BulletinFileName)));
-    LastProcessedMonth = date.CurMonth;
+    ClearImage2();
+    TakeClockMonth();
+    ReloadMonthBulletin();
     StartClientAppliTimer();
 }
