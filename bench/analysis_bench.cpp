@@ -10,7 +10,7 @@
 #include "platform/files.h"
 #include "platform/png_io.h"
 #include "platform/text.h"
-#include "recorder/core/spectrogram.h"
+#include "recorder/core/slot_image.h"
 #include "workbench/core/analysis.h"
 
 #include <benchmark/benchmark.h>

@@ -5,7 +5,7 @@
 #include "platform/qt/qt_dialogs.h"
 #include "platform/text.h"
 #include "recorder/core/recorder_files.h"
-#include "recorder/core/spectrogram.h"
+#include "recorder/core/slot_image.h"
 #include "recorder/widgets.h"
 
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #include "recorder/core/echo_analysis.h"
 
 #include "recorder/core/recorder_files.h"
-#include "recorder/core/spectrogram.h"
+#include "recorder/core/slot_image.h"
 
 #include <algorithm>
 #include <cmath>

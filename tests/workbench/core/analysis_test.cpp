@@ -3,7 +3,7 @@
 #include "platform/files.h"
 #include "platform/png_io.h"
 #include "platform/text.h"
-#include "recorder/core/spectrogram.h"
+#include "recorder/core/slot_image.h"
 #include "tests/common/temp_dir.h"
 
 #include <gtest/gtest.h>

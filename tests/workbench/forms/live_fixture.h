@@ -2,7 +2,7 @@
 // A workbench in a fresh program folder with the recorder's images folder beside it:
 // images drawn and saved with the recorder's own code, ticks under the fake clock.
 #include "platform/text.h"
-#include "recorder/core/spectrogram.h"
+#include "recorder/core/slot_image.h"
 #include "tests/workbench/forms/workbench_fixture.h"
 
 #include <QMenuBar>

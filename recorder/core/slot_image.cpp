@@ -1,4 +1,4 @@
-#include "recorder/core/spectrogram.h"
+#include "recorder/core/slot_image.h"
 
 #include "platform/png_io.h"
 #include "platform/text.h"
