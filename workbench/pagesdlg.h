@@ -346,6 +346,11 @@ public:
     // Connects a timer to its handler through the guard.
     void OnTimer(QTimer* timer, void (TPagesDlg::*handler)());
     static void SetTimerEnabled(QTimer* timer, bool on);
+    // The six live-source timers off (live starts, opening a ZORL file).
+    void AllLiveTimersOff();
+    // The same but for Timer_update_meteorv8, which the month change and the upload
+    // leave running.
+    void LiveTimersOffButMeteorV8();
     static bool TimerEnabled(const QTimer* timer);
     void ShowBox(dlg::BoxKind kind, const std::string& title, const std::string& text);
 

@@ -216,9 +216,7 @@ void TPagesDlg::OpenZORLFile1Click()
 {
     const auto chosen = platform.dialogs->OpenFile("ZORL files (*.TXT)|*.TXT", settings.distantDir);
     if (chosen) {
-        for (QTimer* t : {timer_update_zorl_live, timer_update_manalyzer, Timer_update_msd,
-                          Timer_update_spectrum_lab, Timer_update_meteorv8, Timer_live_tarnek})
-            SetTimerEnabled(t, false);
+        AllLiveTimersOff();
         settings.clientAppli = "ZORL FILE";
         settings.distantDir = files::CurrentDir();
         SaveOrvaneIni(settings);

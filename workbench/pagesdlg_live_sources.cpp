@@ -59,13 +59,6 @@ private:
     bool nested_;
 };
 
-void AllLiveTimersOff(TPagesDlg& f)
-{
-    for (QTimer* t : {f.Timer_live_tarnek, f.timer_update_zorl_live, f.timer_update_manalyzer, f.Timer_update_msd,
-                      f.Timer_update_spectrum_lab, f.Timer_update_meteorv8})
-        TPagesDlg::SetTimerEnabled(t, false);
-}
-
 // BulletinFileName and PictureFileName of the month in the date texts; the chart's
 // name follows with the save.
 void NameBulletinAndPicture(TPagesDlg& f)
@@ -105,7 +98,7 @@ void StartCountSource(TPagesDlg& f, const CountMode& mode)
     if (chosen) {
         f.TransferCount = 0;
         f.TransferAbortCount = 0;
-        AllLiveTimersOff(f);
+        f.AllLiveTimersOff();
         if (mode.source == CountSource::MAnalyzer)
             f.MAnalyzerSourcePath = *chosen;
         f.settings.clientAppli = info.label;
@@ -228,7 +221,7 @@ void TPagesDlg::AllZORLfiles1Click()
     if (chosen) {
         TransferCount = 0;
         TransferAbortCount = 0;
-        AllLiveTimersOff(*this);
+        AllLiveTimersOff();
         settings.clientAppli = live::kZorlLabel;
         settings.distantDir = files::ExtractFileDir(*chosen);
         SourcePath = *chosen;

@@ -156,9 +156,7 @@ void TPagesDlg::Tarnek1Click()
         ProcessMessages();
         Advance(processbar, 25);
 
-        for (QTimer* t : {timer_update_zorl_live, timer_update_manalyzer, Timer_update_msd, Timer_update_spectrum_lab,
-                          Timer_update_meteorv8, Timer_live_tarnek})
-            SetTimerEnabled(t, false);
+        AllLiveTimersOff();
 
         settings.clientAppli = "Tarnek";
         station.method = "Tarnek";

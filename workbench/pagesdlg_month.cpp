@@ -51,9 +51,7 @@ void TPagesDlg::changment_moisClick()
     BulletinFileName = zorl::BulletinFileName(station.fileName, date.CurMonthText, date.CurYearText);
     PictureFileName = zorl::PictureFileName(station.fileName, date.CurMonthText, date.CurYearText);
 
-    for (QTimer* t : {timer_update_zorl_live, timer_update_manalyzer, Timer_update_msd, Timer_update_spectrum_lab,
-                      Timer_live_tarnek})
-        SetTimerEnabled(t, false);
+    LiveTimersOffButMeteorV8();
     Button6Click();
     if (settings.clientAppli == "Tarnek") {
         ImageYear = date.CurYear;

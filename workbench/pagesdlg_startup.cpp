@@ -191,6 +191,19 @@ void TPagesDlg::SetTimerEnabled(QTimer* timer, bool on)
         timer->stop();
 }
 
+void TPagesDlg::AllLiveTimersOff()
+{
+    LiveTimersOffButMeteorV8();
+    SetTimerEnabled(Timer_update_meteorv8, false);
+}
+
+void TPagesDlg::LiveTimersOffButMeteorV8()
+{
+    for (QTimer* t : {Timer_live_tarnek, timer_update_zorl_live, timer_update_manalyzer, Timer_update_msd,
+                      Timer_update_spectrum_lab})
+        SetTimerEnabled(t, false);
+}
+
 bool TPagesDlg::TimerEnabled(const QTimer* timer)
 {
     return timer->isActive();

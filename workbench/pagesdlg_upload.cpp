@@ -318,9 +318,8 @@ void TPagesDlg::Timer_transferTimer()
 void TPagesDlg::ftp_startClick()
 {
     // The live ticks and the decision stay out of the upload, also while its boxes wait.
-    for (QTimer* t : {timer_update_zorl_live, timer_update_manalyzer, Timer_update_msd, Timer_update_spectrum_lab,
-                      Timer_live_tarnek, Timer_transfer})
-        SetTimerEnabled(t, false);
+    LiveTimersOffButMeteorV8();
+    SetTimerEnabled(Timer_transfer, false);
     ProcessMessages();
     jpg_autoClick();
 
