@@ -184,6 +184,11 @@ public:
     void OpenZORLFile1Click();
     void FindMonthInPath(const std::string& path);
     void RefillGrid();
+    // A newly chosen source: SourcePath, a clear, the data mark, DistantFlag, saved.
+    void TakeChosenSource(const std::string& path);
+    // The chosen bulletin's name in zorlname and its month, when its path names one,
+    // in the pickers.
+    void ShowChosenBulletinMonth();
 
     // ---- Tintgrid sheet: chart and upload picture (pagesdlg_chart.cpp)
     void BuildTintgridSheet();

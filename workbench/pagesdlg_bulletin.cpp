@@ -212,6 +212,23 @@ void TPagesDlg::FindMonthInPath(const std::string& path)
 
 // ---------------------------------------------------------------- open
 
+void TPagesDlg::TakeChosenSource(const std::string& path)
+{
+    SourcePath = path;
+    Button6Click();
+    ftp_no_live->setVisible(false);
+    settings.distantFlag = true;
+    SaveOrvaneIni(settings);
+}
+
+void TPagesDlg::ShowChosenBulletinMonth()
+{
+    zorlname->setText(Q(text::Trim(files::ExtractFileName(SourcePath))));
+    ComboBox1->setEditText("Month");
+    ComboBox2->setEditText("Year");
+    FindMonthInPath(SourcePath);
+}
+
 void TPagesDlg::OpenZORLFile1Click()
 {
     const auto chosen = platform.dialogs->OpenFile("ZORL files (*.TXT)|*.TXT", settings.distantDir);
@@ -220,15 +237,8 @@ void TPagesDlg::OpenZORLFile1Click()
         settings.clientAppli = "ZORL FILE";
         settings.distantDir = files::CurrentDir();
         SaveOrvaneIni(settings);
-        SourcePath = *chosen;
-        Button6Click();
-        ftp_no_live->setVisible(false);
-        settings.distantFlag = true;
-        SaveOrvaneIni(settings);
-        zorlname->setText(Q(text::Trim(files::ExtractFileName(SourcePath))));
-        ComboBox1->setEditText("Month");
-        ComboBox2->setEditText("Year");
-        FindMonthInPath(SourcePath);
+        TakeChosenSource(*chosen);
+        ShowChosenBulletinMonth();
         date.TakeAll(platform.clock->Now());
         if (S(ComboBox1->currentText()) == date.CurMonthText && S(ComboBox2->currentText()) == date.CurYearText) {
             SourceLoaded = 1;

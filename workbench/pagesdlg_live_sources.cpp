@@ -104,11 +104,7 @@ void StartCountSource(TPagesDlg& f, const CountMode& mode)
         f.settings.clientAppli = info.label;
         f.station.method = info.label;
         f.settings.distantDir = files::ExtractFileDir(*chosen);
-        f.SourcePath = *chosen;
-        f.Button6Click();
-        f.ftp_no_live->setVisible(false);
-        f.settings.distantFlag = true;
-        SaveOrvaneIni(f.settings);
+        f.TakeChosenSource(*chosen);
         (f.*mode.importer)();
         // Meteor v 8 alone keeps the Live menu, so another start can follow it.
         if (*info.liveCaption) {
@@ -224,15 +220,8 @@ void TPagesDlg::AllZORLfiles1Click()
         AllLiveTimersOff();
         settings.clientAppli = live::kZorlLabel;
         settings.distantDir = files::ExtractFileDir(*chosen);
-        SourcePath = *chosen;
-        Button6Click();
-        ftp_no_live->setVisible(false);
-        settings.distantFlag = true;
-        SaveOrvaneIni(settings);
-        zorlname->setText(Q(text::Trim(files::ExtractFileName(SourcePath))));
-        ComboBox1->setEditText("Month");
-        ComboBox2->setEditText("Year");
-        FindMonthInPath(SourcePath);
+        TakeChosenSource(*chosen);
+        ShowChosenBulletinMonth();
         Label11->setVisible(false);
         ComboBox1->setEnabled(false);
         ComboBox2->setEnabled(false);
