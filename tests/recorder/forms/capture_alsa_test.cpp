@@ -80,14 +80,14 @@ TEST_F(Form1Test, CapturesFromTheDefaultDeviceCountsTheEchoesAndSavesThem)
     // two more, at columns 25 and 30 of the new slot.
     const std::string raw = dir.file("input.raw");
     testing_support::WriteAll(raw, Signal(400, {6, 7, 20, 40, 41, 42, 43, 70, 80}));
-    wave::AlsaWaveInput alsa("default", "pcm.default {\n"
+    auto& alsa = KeepInput<wave::AlsaWaveInput>("default", "pcm.default {\n"
                                         "  type file\n"
                                         "  slave.pcm { type null }\n"
                                         "  file \"/dev/null\"\n"
                                         "  infile \"" + raw + "\"\n"
                                         "  format \"raw\"\n"
                                         "}\n");
-    ClockedInput input(alsa, tp.clock);
+    auto& input = KeepInput<ClockedInput>(alsa, tp.clock);
     tp.clock.Set(Time(12, 39, 30));
     TForm1& f = Create(&input);
     ASSERT_TRUE(f.DeviceOpen);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 class Form1Test : public ::testing::Test {
 protected:
@@ -37,6 +38,15 @@ protected:
     {
         testing_support::WriteAll(dir.file("Create.txt"), create);
         testing_support::WriteAll(dir.file("Header.txt"), header);
+    }
+
+    // An input a test brings: owned here, so it outlives the window, which TearDown
+    // destroys first (its exit handling still talks to the device).
+    template <class T, class... Args>
+    T& KeepInput(Args&&... args)
+    {
+        inputs_.push_back(std::make_unique<T>(std::forward<Args>(args)...));
+        return static_cast<T&>(*inputs_.back());
     }
 
     TForm1& Create(wave::WaveInput* input = nullptr)
@@ -68,5 +78,6 @@ protected:
     std::unique_ptr<TForm1> form;
 
 private:
+    std::vector<std::unique_ptr<wave::WaveInput>> inputs_;
     std::string oldDir_;
 };
