@@ -36,6 +36,19 @@ struct Format {
 };
 constexpr uint16_t kFormatPcm = 1;
 
+// 8-bit unsigned mono PCM at `samplesPerSec`.
+inline Format MonoPcm8(uint32_t samplesPerSec)
+{
+    Format f;
+    f.formatTag = kFormatPcm;
+    f.channels = 1;
+    f.samplesPerSec = samplesPerSec;
+    f.avgBytesPerSec = samplesPerSec;
+    f.blockAlign = 1;
+    f.bitsPerSample = 8;
+    return f;
+}
+
 // One capture block. data and bufferLength (bytes) are the caller's; bytesRecorded and
 // the Done and InQueue flags are the device's.
 struct Header {

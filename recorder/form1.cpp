@@ -19,19 +19,6 @@ namespace {
 
 constexpr int kSampleBlockBytes = 5000;
 
-wave::Format CaptureFormat()
-{
-    wave::Format f;
-    f.formatTag = wave::kFormatPcm;
-    f.channels = 1;
-    f.samplesPerSec = 8192;
-    f.avgBytesPerSec = 8192;
-    f.blockAlign = 1;
-    f.bitsPerSample = 8;
-    f.extraSize = 0;
-    return f;
-}
-
 QLabel* MakeLabel(QWidget* parent, const char* caption, int left, int top)
 {
     auto* l = new QLabel(caption, parent);
@@ -50,7 +37,7 @@ SpinEdit* MakeSpinEdit(QWidget* parent, int minimum, int maximum, int value, int
 } // namespace
 
 TForm1::TForm1(Platform& p, wave::WaveInput& waveIn, QWidget* parent)
-    : QWidget(parent), platform(p), WaveIn(waveIn), WaveFormat(CaptureFormat())
+    : QWidget(parent), platform(p), WaveIn(waveIn), WaveFormat(wave::MonoPcm8(8192))
 {
     BuildControls();
     Guard([this] { FormCreate(); });

@@ -25,18 +25,6 @@ using testing_support::WriteAll;
 
 constexpr uint32_t kBlock = 4096;
 
-Format RecorderFormat()
-{
-    Format f;
-    f.formatTag = kFormatPcm;
-    f.channels = 1;
-    f.samplesPerSec = 8192;
-    f.avgBytesPerSec = 8192;
-    f.blockAlign = 1;
-    f.bitsPerSample = 8;
-    return f;
-}
-
 // A capture PCM "testcap" that delivers the bytes of `infile`.
 std::string CaptureFromFile(const std::string& infile)
 {
@@ -166,7 +154,7 @@ TEST(WaveInAlsa, BlocksComeBackInQueueOrderOnTheGuiThreadCarryingTheFile)
     const auto guiThread = std::this_thread::get_id();
     bool offThread = false;
     auto record = r.Handler(in);
-    ASSERT_EQ(in.Open(RecorderFormat(), [&](Header* h) {
+    ASSERT_EQ(in.Open(MonoPcm8(8192), [&](Header* h) {
         offThread |= std::this_thread::get_id() != guiThread;
         r.readd = r.got.size() < 4; // six blocks in all: two queued plus four handed back
         record(h);
@@ -201,7 +189,7 @@ TEST(WaveInAlsa, StopReturnsTheBlockInProgressAndKeepsTheOtherQueued)
     fifo.Write(signal.substr(0, 2 * kBlock + 1024)); // two blocks and a quarter
     AlsaWaveInput in("testcap", CaptureFromFile(fifo.path));
     Rotation r;
-    ASSERT_EQ(in.Open(RecorderFormat(), r.Handler(in)), Result::Ok);
+    ASSERT_EQ(in.Open(MonoPcm8(8192), r.Handler(in)), Result::Ok);
     r.Queue(in);
     ASSERT_EQ(in.Start(), Result::Ok);
     ASSERT_TRUE(WaitFor([&] { return r.got.size() == 2 && fifo.Pending() == 0; }));
@@ -235,7 +223,7 @@ TEST(WaveInAlsa, ResetReturnsEveryQueuedBlockAndCloseDropsWhatIsNotHandledYet)
     AlsaWaveInput in("testcap", CaptureFromFile(fifo.path));
     Rotation r;
     r.readd = false;
-    ASSERT_EQ(in.Open(RecorderFormat(), r.Handler(in)), Result::Ok);
+    ASSERT_EQ(in.Open(MonoPcm8(8192), r.Handler(in)), Result::Ok);
     r.Queue(in);
     EXPECT_EQ(in.UnprepareHeader(&r.h[0]), Result::StillQueued);
     EXPECT_EQ(in.AddBuffer(&r.h[0]), Result::InvalidParam);
@@ -270,8 +258,8 @@ TEST(WaveInAlsa, AddingAnUnpreparedBlockIsRefused)
     WriteAll(dir.file("in.raw"), TestSignal(1));
     AlsaWaveInput in("testcap", CaptureFromFile(dir.file("in.raw")));
     Rotation r;
-    ASSERT_EQ(in.Open(RecorderFormat(), r.Handler(in)), Result::Ok);
-    EXPECT_EQ(in.Open(RecorderFormat(), r.Handler(in)), Result::AlreadyOpen);
+    ASSERT_EQ(in.Open(MonoPcm8(8192), r.Handler(in)), Result::Ok);
+    EXPECT_EQ(in.Open(MonoPcm8(8192), r.Handler(in)), Result::AlreadyOpen);
     EXPECT_EQ(in.AddBuffer(&r.h[0]), Result::Unprepared);
     EXPECT_EQ(in.Close(), Result::Ok);
 }
@@ -301,7 +289,7 @@ TEST(WaveInAlsa, FailedOpenReportsAnErrorAndNeverDeliversABlock)
         SCOPED_TRACE(c.what);
         AlsaWaveInput in(c.device, c.config);
         Rotation r;
-        Format f = RecorderFormat();
+        Format f = MonoPcm8(8192);
         c.change(f);
         EXPECT_EQ(in.Open(f, r.Handler(in)), c.expected);
         EXPECT_EQ(in.PrepareHeader(&r.h[0]), Result::NotOpen);
@@ -318,7 +306,7 @@ TEST(WaveInScripted, ReturnsBlocksInQueueOrderOnlyWhenDelivered)
 {
     ScriptedWaveInput in;
     Rotation r;
-    ASSERT_EQ(in.Open(RecorderFormat(), r.Handler(in)), Result::Ok);
+    ASSERT_EQ(in.Open(MonoPcm8(8192), r.Handler(in)), Result::Ok);
     r.Queue(in);
     ASSERT_TRUE(in.Complete(std::string(kBlock, 'a')));
     ASSERT_TRUE(in.Complete("bc"));
@@ -340,7 +328,7 @@ TEST(WaveInScripted, ReturnsBlocksInQueueOrderOnlyWhenDelivered)
 
     ScriptedWaveInput none;
     none.openResult = Result::NoDevice;
-    EXPECT_EQ(none.Open(RecorderFormat(), r.Handler(none)), Result::NoDevice);
+    EXPECT_EQ(none.Open(MonoPcm8(8192), r.Handler(none)), Result::NoDevice);
     EXPECT_EQ(none.AddBuffer(&r.h[0]), Result::NotOpen);
 }
 
