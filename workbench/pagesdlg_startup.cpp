@@ -46,6 +46,13 @@ TPagesDlg::TPagesDlg(Platform& p, QWidget* parent)
     BuildTimers();
     BuildFrame();
     Guard([this] { FormCreate(); });
+    // The site settings are taken in a step of their own, so a creation step that
+    // failed (a missing picture, say) never leaves the upload on the default account.
+    Guard([this] {
+        site = LoadSiteSettings(settings.programDir);
+        NetworkWebSite1->setText(Q(HostOf(site.networkWebAddress)));
+        emailNote->setText(Q(EmailNoteText(site.networkWebAddress)));
+    });
 }
 
 TPagesDlg::~TPagesDlg()
@@ -296,11 +303,6 @@ void TPagesDlg::FormCreate()
     FillBlack(*Image1);
     Image1->LoadPng(settings.programDir + "/no_file.png");
     FillBlack(*Image2);
-
-    // The site settings come last, so a failure there leaves every step above done.
-    site = LoadSiteSettings(settings.programDir);
-    NetworkWebSite1->setText(Q(HostOf(site.networkWebAddress)));
-    emailNote->setText(Q(EmailNoteText(site.networkWebAddress)));
 }
 
 void TPagesDlg::timer_goTimer()

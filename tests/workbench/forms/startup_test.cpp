@@ -143,6 +143,23 @@ TEST_F(WorkbenchTest, MissingNoFilePictureShowsTheErrorAndRunsOn)
     EXPECT_TRUE(f.no_name_timer->isActive());
 }
 
+TEST_F(WorkbenchTest, MissingNoFilePictureStillTakesTheSiteSettings)
+{
+    // The upload account and the web addresses must not fall back to the defaults
+    // because a picture failed to load.
+    SiteSettings site;
+    site.networkWebAddress = "http://own.example";
+    site.uploadServerAddress = "ftp.own.example";
+    site.uploadAccountPassword = "secret";
+    SaveSiteSettings(dir.path(), site);
+    files::DeleteFile(dir.file("no_file.png"));
+    TPagesDlg& f = Create(false);
+    ASSERT_EQ(tp.dialogs.boxes.size(), 1u);
+    EXPECT_EQ(f.site.uploadServerAddress, "ftp.own.example");
+    EXPECT_EQ(f.site.uploadAccountPassword, "secret");
+    EXPECT_EQ(f.NetworkWebSite1->text(), "own.example");
+}
+
 TEST_F(WorkbenchTest, UnwritableFolderReportsTheFolderError)
 {
     WriteAll(dir.file("data"), "a file where the folder should be");
