@@ -92,6 +92,8 @@ void Edit::keyPressEvent(QKeyEvent* e)
 void Edit::focusOutEvent(QFocusEvent* e)
 {
     QLineEdit::focusOutEvent(e);
-    if (onExit)
+    // Only a move of the focus to another control leaves the edit: another window
+    // taking it (a message box, another program) or a popup opening does not.
+    if (onExit && e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason)
         onExit();
 }

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -99,6 +100,29 @@ TEST_F(ObserverSheetTest, HemisphereMessagesAndSignsStoredOnlyOnSave)
     EXPECT_EQ(f.station.longSign, "-");
     EXPECT_EQ(f.station.latSign, "-");
     EXPECT_NE(ReadAll(dir.file("OBSERVER.INI")).find("[LONGITUDE +/-]\r\n-\r\n"), std::string::npos);
+}
+
+TEST_F(ObserverSheetTest, HemisphereMessageOnlyWhenTheFocusMovesToAnotherControl)
+{
+    TPagesDlg& f = Create();
+    const struct {
+        Qt::FocusReason reason;
+        bool message;
+    } cases[] = {
+        {Qt::TabFocusReason, true},
+        {Qt::MouseFocusReason, true},
+        // Another window taking the focus (a message box, another program) or a
+        // popup opening is no leaving of the edit.
+        {Qt::ActiveWindowFocusReason, false},
+        {Qt::PopupFocusReason, false},
+    };
+    for (const auto& c : cases) {
+        tp.dialogs.boxes.clear();
+        QFocusEvent out(QEvent::FocusOut, c.reason);
+        QCoreApplication::sendEvent(f.long_dedit, &out);
+        QCoreApplication::sendEvent(f.lat_dedit, &out);
+        EXPECT_EQ(tp.dialogs.boxes.size(), c.message ? 2u : 0u) << "focus reason " << c.reason;
+    }
 }
 
 TEST_F(ObserverSheetTest, LeavingTheSheetSavesBeforeTheNextSheetShows)
