@@ -1,6 +1,7 @@
 #include "recorder/widgets.h"
 
 #include <QLineEdit>
+#include <QLocale>
 #include <QPainter>
 #include <charconv>
 
@@ -20,6 +21,9 @@ void PictureView::paintEvent(QPaintEvent*)
 
 SpinEdit::SpinEdit(int minimum, int maximum, int value, QWidget* parent) : QSpinBox(parent)
 {
+    // Plain ASCII decimals, as Create.txt holds them and Value() reads them, whatever
+    // digits the user's locale would show.
+    setLocale(QLocale::c());
     setRange(minimum, maximum);
     setValue(value);
 }

@@ -160,6 +160,28 @@ TEST_F(Form1Test, FailedStartUpStillOpensTheWindowWithWorkingButtonsAndExit)
     }
 }
 
+TEST_F(Form1Test, SpinEditsKeepTheirNumbersUnderALocaleWithOtherDigits)
+{
+    // The spin edits hold the numbers of Create.txt; a locale whose digits are not
+    // ASCII must not turn them into the minimum, nor the file written at exit.
+    struct LocaleScope {
+        QLocale old;
+        explicit LocaleScope(const QLocale& l) { QLocale::setDefault(l); }
+        ~LocaleScope() { QLocale::setDefault(old); }
+    } arabic(QLocale(QLocale::Arabic, QLocale::Egypt));
+    WriteFiles("20\r\n900\r\n700\r\n");
+    TForm1& f = Create();
+    EXPECT_EQ(f.SpinEdit3->Value(), 20);
+    EXPECT_EQ(f.SpinEdit4->Value(), 900);
+    EXPECT_EQ(f.SpinEdit5->Value(), 700);
+    Buffer(Block(128));
+    Buffer(Block(128)); // a column completes: the band edges stand as they were
+    EXPECT_EQ(f.SpinEdit4->Value(), 900);
+    EXPECT_EQ(f.SpinEdit5->Value(), 700);
+    form.reset();
+    EXPECT_EQ(ReadAll(dir.file("Create.txt")), "20\r\n900\r\n700\r\n");
+}
+
 TEST_F(Form1Test, SilentAndFullScaleBuffersOnTheMeterAndThePicture)
 {
     WriteFiles();
