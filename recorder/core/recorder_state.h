@@ -2,7 +2,7 @@
 // Everything the recorder keeps for the life of its window: the spectrogram picture,
 // the column and slot progress, the peak-held spectrum and the control values that
 // the drawing steps read. The form holds one of these; its buffer handler updates
-// the fields and calls the drawing steps of spectrogram.h on it.
+// the fields and calls the drawing steps of slot_image.h on it.
 #include "platform/picture.h"
 
 #include <array>
