@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libpng-dev zlib1g-dev libjpeg62-turbo-dev libasound2-dev libcurl4-openssl-dev curl
-  libgtest-dev libbenchmark-dev python3 python3-pyftpdlib alsa-utils fonts-dejavu-core libfftw3-dev sox
+  libgtest-dev libbenchmark-dev python3 python3-pyftpdlib alsa-utils fonts-dejavu-core libfftw3-dev
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
