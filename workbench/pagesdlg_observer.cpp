@@ -115,32 +115,33 @@ void TPagesDlg::BuildObserverSheet()
     label("City", lx, 112);
     cityedit = edit("", ex, 112, 200, 0, &station.city);
 
-    // Position rows: degrees, minutes, seconds in columns "D", "M", "S".
-    label("Longitude", lx, 148);
-    long_dedit = edit("", ex, 148, 36, 3, &station.longDeg);
-    label("\xB0", ex + 38, 148, 10);
-    long_mnedit = edit("", ex + 52, 148, 28, 2, &station.longMin);
-    long_sedit = edit("", ex + 84, 148, 28, 2, &station.longSec);
-    auto* longGroup = new QButtonGroup(this);
-    east_rbt = new QRadioButton("East", box);
-    east_rbt->setGeometry(ex + 124, 148, 60, 20);
-    west_rbt = new QRadioButton("West", box);
-    west_rbt->setGeometry(ex + 184, 148, 60, 20);
-    longGroup->addButton(east_rbt);
-    longGroup->addButton(west_rbt);
-
-    label("Latitude", lx, 176);
-    lat_dedit = edit("", ex, 176, 36, 2, &station.latDeg);
-    label("\xB0", ex + 38, 176, 10);
-    lat_mnedit = edit("", ex + 52, 176, 28, 2, &station.latMin);
-    lat_sedit = edit("", ex + 84, 176, 28, 2, &station.latSec);
-    auto* latGroup = new QButtonGroup(this);
-    north_rbt = new QRadioButton("North", box);
-    north_rbt->setGeometry(ex + 124, 176, 60, 20);
-    sud_rbt = new QRadioButton("South", box);
-    sud_rbt->setGeometry(ex + 184, 176, 60, 20);
-    latGroup->addButton(north_rbt);
-    latGroup->addButton(sud_rbt);
+    // Position rows: degrees, minutes, seconds in columns "D", "M", "S", then the two
+    // hemisphere buttons of one group.
+    struct PositionRow {
+        Edit *&deg, *&min, *&sec;
+        QRadioButton *&first, *&second;
+    };
+    auto positionRow = [&](const char* caption, int y, int degLength, std::string* fields[3], PositionRow row,
+                           const char* firstCaption, const char* secondCaption) {
+        label(caption, lx, y);
+        row.deg = edit("", ex, y, 36, degLength, fields[0]);
+        label("\xB0", ex + 38, y, 10);
+        row.min = edit("", ex + 52, y, 28, 2, fields[1]);
+        row.sec = edit("", ex + 84, y, 28, 2, fields[2]);
+        auto* group = new QButtonGroup(this);
+        row.first = new QRadioButton(firstCaption, box);
+        row.first->setGeometry(ex + 124, y, 60, 20);
+        row.second = new QRadioButton(secondCaption, box);
+        row.second->setGeometry(ex + 184, y, 60, 20);
+        group->addButton(row.first);
+        group->addButton(row.second);
+    };
+    std::string* longFields[3] = {&station.longDeg, &station.longMin, &station.longSec};
+    positionRow("Longitude", 148, 3, longFields, {long_dedit, long_mnedit, long_sedit, east_rbt, west_rbt}, "East",
+                "West");
+    std::string* latFields[3] = {&station.latDeg, &station.latMin, &station.latSec};
+    positionRow("Latitude", 176, 2, latFields, {lat_dedit, lat_mnedit, lat_sedit, north_rbt, sud_rbt}, "North",
+                "South");
     label("D", ex + 12, 198, 14);
     label("M", ex + 60, 198, 14);
     label("S", ex + 92, 198, 14);
