@@ -61,6 +61,12 @@ bool ReadHeader(PngReader::State* s)
         return false;
     png_init_io(s->png, s->file);
     png_read_info(s->png, s->info);
+    const png_uint_32 w = png_get_image_width(s->png, s->info), h = png_get_image_height(s->png, s->info);
+    if (w > png_uint_32(kMaxSide) || h > png_uint_32(kMaxSide)) {
+        std::snprintf(s->error, sizeof s->error, "%u x %u pixels is larger than %d x %d", unsigned(w),
+                      unsigned(h), kMaxSide, kMaxSide);
+        return false;
+    }
     const int type = png_get_color_type(s->png, s->info);
     const int depth = png_get_bit_depth(s->png, s->info);
     if (type == PNG_COLOR_TYPE_PALETTE)

@@ -11,6 +11,11 @@
 
 namespace png_io {
 
+// The largest width and height read. The recorder writes 629 x 400 and the analysis
+// takes heights up to 1010; a file declaring more is refused from its header, before
+// any pixel memory is taken, so a few tiny hostile files cannot exhaust the memory.
+inline constexpr int kMaxSide = 4096;
+
 // Hands an image over one row at a time, top to bottom, without holding the whole
 // picture (an interlaced file is the exception: it is decoded whole first).
 class PngReader {

@@ -2,6 +2,7 @@
 
 #include "platform/files.h"
 #include "tests/common/temp_dir.h"
+#include "tests/platform/png_bytes.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -15,6 +16,7 @@
 using pic::Colour;
 using pic::Picture;
 using testing_support::TempDir;
+using testing_support::WriteAll;
 
 namespace {
 
@@ -233,6 +235,41 @@ TEST(PngTest, MissingDamagedAndForeignFilesRaiseAnErrorNamingTheFile)
     ExpectNamesFile(dir.file("empty.png"), "empty.png");
     testing_support::WriteAll(dir.file("header.png"), bytes.substr(0, 20));
     ExpectNamesFile(dir.file("header.png"), "header.png");
+}
+
+// A header declaring a size no recorder writes is refused before any pixel memory is
+// taken, by both readers, with an error naming the file (the scan ends there as at a
+// damaged image). The first case is a whole file of 69 bytes.
+TEST(PngTest, SizesBeyondTheBoundAreRefusedFromTheHeader)
+{
+    using namespace png_bytes;
+    TempDir dir;
+    const struct {
+        uint32_t width, height;
+        int interlace;
+    } cases[] = {
+        {629, 1000000, 0}, {1000000, 1000000, 0}, {100000, 40000, 1},
+        {png_io::kMaxSide + 1, 400, 0}, {629, png_io::kMaxSide + 1, 1},
+    };
+    for (const auto& c : cases) {
+        const std::string name = std::to_string(c.width) + "x" + std::to_string(c.height) + ".png";
+        std::string bytes = Png(Ihdr(c.width, c.height, 8, 2, c.interlace), Zlib(std::string(4, '\0')));
+        if (c.width == 629 && c.height == 1000000) {
+            EXPECT_EQ(bytes.size(), 69u);
+        }
+        WriteAll(dir.file(name), bytes);
+        ExpectNamesFile(dir.file(name), name);
+        try {
+            png_io::PngReader r(dir.file(name));
+            ADD_FAILURE() << "row reader took " << name;
+        } catch (const files::EInOutError& e) {
+            EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("larger than"), std::string::npos) << e.what();
+        }
+    }
+    // The bound itself is read.
+    png_io::WritePng(Picture(png_io::kMaxSide, 1), dir.file("widest.png"));
+    EXPECT_EQ(png_io::ReadPng(dir.file("widest.png")).Width(), png_io::kMaxSide);
 }
 
 TEST(PngTest, ReadersOnSeveralThreadsDoNotDisturbEachOther)

@@ -5,6 +5,7 @@
 #include "platform/text.h"
 #include "recorder/core/slot_image.h"
 #include "tests/common/temp_dir.h"
+#include "tests/platform/png_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -176,7 +177,9 @@ TEST(AnalysisImage, DamagedFileRaisesNamingIt)
     tail[tail.size() - 18] ^= 0x5A;
     WriteAll(dir.file("tail.png"), tail);
     EXPECT_THROW(png_io::ReadPng(dir.file("tail.png")), files::EInOutError);
-    for (const char* name : {"half.png", "tail.png", "text.png", "missing.png"}) {
+    // 69 bytes declaring 629 x 1,000,000 pixels.
+    WriteAll(dir.file("tall.png"), png_bytes::Png(png_bytes::Ihdr(629, 1000000), png_bytes::Zlib(std::string(4, '\0'))));
+    for (const char* name : {"half.png", "tail.png", "text.png", "missing.png", "tall.png"}) {
         try {
             analysis::LoadLevelRows(dir.file(name));
             ADD_FAILURE() << name;
