@@ -75,7 +75,8 @@ bool ReadHeader(PngReader::State* s)
         png_set_expand_gray_1_2_4_to_8(s->png);
     if (depth == 16)
         png_set_scale_16(s->png);
-    if (type & PNG_COLOR_MASK_ALPHA)
+    // Palette expansion turns a transparency chunk into alpha; it is dropped like any other.
+    if ((type & PNG_COLOR_MASK_ALPHA) || png_get_valid(s->png, s->info, PNG_INFO_tRNS))
         png_set_strip_alpha(s->png);
     if (!(type & PNG_COLOR_MASK_COLOR))
         png_set_gray_to_rgb(s->png);

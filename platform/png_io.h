@@ -1,8 +1,8 @@
 #pragma once
 // PNG files through libpng. Any colour type and bit depth is decoded to 8-bit RGB
-// (palette expanded, gray copied to all three channels, alpha dropped, 16-bit
-// scaled). Every failure raises files::EInOutError whose message names the file.
-// No global state: separate readers may run on separate threads at once.
+// (palette expanded, gray copied to all three channels, alpha and transparency
+// dropped, 16-bit scaled). Every failure raises files::EInOutError whose message
+// names the file. No global state: separate readers may run on separate threads at once.
 #include "platform/picture.h"
 
 #include <cstdint>

@@ -8,6 +8,7 @@
 #include <png.h>
 
 #include <atomic>
+#include <optional>
 #include <csetjmp>
 #include <cstdio>
 #include <thread>
@@ -42,6 +43,8 @@ struct RawPng {
     int interlace = PNG_INTERLACE_NONE;
     std::vector<std::vector<uint8_t>> rows; // packed as the PNG stores them
     std::vector<png_color> palette;
+    std::vector<png_byte> paletteAlpha; // tRNS of a palette image
+    std::optional<png_color_16> transparent; // tRNS of a gray or RGB image
 };
 
 RawPng Raw(int w, int h, int colourType, int depth, int interlace = PNG_INTERLACE_NONE)
@@ -71,6 +74,11 @@ void WriteRaw(const RawPng& r, const std::string& path)
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (!r.palette.empty())
         png_set_PLTE(png, info, r.palette.data(), int(r.palette.size()));
+    if (!r.paletteAlpha.empty() || r.transparent) {
+        png_color_16 colour = r.transparent.value_or(png_color_16{});
+        png_set_tRNS(png, info, r.paletteAlpha.empty() ? nullptr : r.paletteAlpha.data(), int(r.paletteAlpha.size()),
+                     r.transparent ? &colour : nullptr);
+    }
     png_write_info(png, info);
     std::vector<png_bytep> rows;
     for (const auto& row : r.rows)
@@ -134,6 +142,25 @@ TEST(PngTest, DecodesEveryColourTypeAndDepthTo8BitRgb)
         r.palette = {{255, 0, 0}, {0, 255, 255}, {128, 128, 128}};
         r.rows = {{2, 0, 1}};
         cases.push_back({"palette8", r, {pic::kGray, pic::kRed, pic::kAqua}});
+    }
+    {
+        RawPng r = Raw(3, 1, PNG_COLOR_TYPE_PALETTE, 8);
+        r.palette = {{255, 0, 0}, {0, 255, 255}, {128, 128, 128}};
+        r.paletteAlpha = {0, 128};
+        r.rows = {{2, 0, 1}};
+        cases.push_back({"palette8-tRNS", r, {pic::kGray, pic::kRed, pic::kAqua}});
+    }
+    {
+        RawPng r = Raw(3, 1, PNG_COLOR_TYPE_GRAY, 8);
+        r.transparent = png_color_16{0, 0, 0, 0, 128};
+        r.rows = {{0, 128, 255}};
+        cases.push_back({"gray8-tRNS", r, {pic::kBlack, pic::kGray, pic::kWhite}});
+    }
+    {
+        RawPng r = Raw(2, 1, PNG_COLOR_TYPE_RGB, 8);
+        r.transparent = png_color_16{0, 255, 255, 0, 0};
+        r.rows = {{255, 255, 0, 1, 2, 3}};
+        cases.push_back({"rgb8-tRNS", r, {pic::kYellow, {1, 2, 3}}});
     }
     {
         RawPng r = Raw(4, 1, PNG_COLOR_TYPE_PALETTE, 2);
