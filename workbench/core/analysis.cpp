@@ -429,14 +429,20 @@ struct Decoded {
 // first image that fails, so every image before it gets done.
 class Decoder {
 public:
-    Decoder(const std::vector<MonthImage>& images, int watchedDay)
+    Decoder(const std::vector<MonthImage>& images, int watchedDay, const ThreadStarter& start)
         : images_(images), watchedDay_(watchedDay), out_(images.size()), done_(images.size(), false),
           firstFailure_(images.size())
     {
         const std::size_t threads = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()),
                                                           images.size());
-        for (std::size_t t = 0; t < threads; ++t)
-            pool_.emplace_back([this] { Work(); });
+        // A thread the system refuses (no memory for its stack, a process limit) is
+        // done without: the scan goes on with those started, down to none.
+        pool_.reserve(threads);
+        try {
+            for (std::size_t t = 0; t < threads; ++t)
+                pool_.push_back(start([this] { Work(); }));
+        } catch (const std::exception&) {
+        }
     }
     ~Decoder()
     {
@@ -450,6 +456,12 @@ public:
     // Image i's result once done; nullptr when an earlier image failed.
     const Decoded* Wait(std::size_t i)
     {
+        if (pool_.empty()) { // no worker: image i is decoded here, in time order
+            if (firstFailure_ < i)
+                return nullptr;
+            if (!done_[i])
+                Decode(i);
+        }
         std::unique_lock<std::mutex> lock(mu_);
         cv_.wait(lock, [&] { return done_[i] || firstFailure_ < i; });
         return done_[i] ? &out_[i] : nullptr;
@@ -467,30 +479,35 @@ private:
                 if (i > firstFailure_)
                     return;
             }
-            Decoded d;
-            try {
-                ImageAnalysis a = AnalyseLevelRows(LoadLevelRows(images_[i].path));
-                d.counts = a.counts;
-                if (images_[i].day == watchedDay_)
-                    d.ticks = std::move(a.ticks);
-            } catch (const files::EInOutError& e) {
-                // The message names the image as the scan names it, whatever its case on disk.
-                d.error = images_[i].path == images_[i].candidate
-                              ? std::current_exception()
-                              : std::make_exception_ptr(files::EInOutError(
-                                    text::ReplaceAll(e.what(), images_[i].path, images_[i].candidate)));
-            } catch (...) {
-                d.error = std::current_exception();
-            }
-            {
-                std::lock_guard<std::mutex> lock(mu_);
-                if (d.error)
-                    firstFailure_ = std::min(firstFailure_, i);
-                out_[i] = std::move(d);
-                done_[i] = true;
-            }
-            cv_.notify_all();
+            Decode(i);
         }
+    }
+
+    void Decode(std::size_t i)
+    {
+        Decoded d;
+        try {
+            ImageAnalysis a = AnalyseLevelRows(LoadLevelRows(images_[i].path));
+            d.counts = a.counts;
+            if (images_[i].day == watchedDay_)
+                d.ticks = std::move(a.ticks);
+        } catch (const files::EInOutError& e) {
+            // The message names the image as the scan names it, whatever its case on disk.
+            d.error = images_[i].path == images_[i].candidate
+                          ? std::current_exception()
+                          : std::make_exception_ptr(files::EInOutError(
+                                text::ReplaceAll(e.what(), images_[i].path, images_[i].candidate)));
+        } catch (...) {
+            d.error = std::current_exception();
+        }
+        {
+            std::lock_guard<std::mutex> lock(mu_);
+            if (d.error)
+                firstFailure_ = std::min(firstFailure_, i);
+            out_[i] = std::move(d);
+            done_[i] = true;
+        }
+        cv_.notify_all();
     }
 
     const std::vector<MonthImage>& images_;
@@ -527,13 +544,19 @@ void Show(const ViewModel& m, DateWorkingSet& date, ScanView& view)
 
 } // namespace
 
-void ScanMonth(const ScanInput& in, DateWorkingSet& date, int32_t& imageYear, ScanView& view)
+std::thread StartThread(std::function<void()> work)
+{
+    return std::thread(std::move(work));
+}
+
+void ScanMonth(const ScanInput& in, DateWorkingSet& date, int32_t& imageYear, ScanView& view,
+               const ThreadStarter& start)
 {
     const MonthScanName name = ParseMonthScanSource(in.monthScanSource);
     TakeMonth(name, date, imageYear);
     const int watchedDay = date.CurDay;
     const std::vector<MonthImage> images = FindMonthImages(name.stem);
-    Decoder decoder(images, watchedDay);
+    Decoder decoder(images, watchedDay, start);
 
     ViewModel m;
     // One image's steps on the model: the bar, the strip of the watched day, Edit_f.

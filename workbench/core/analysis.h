@@ -13,7 +13,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace analysis {
@@ -160,7 +162,13 @@ void TickStrip(pic::Picture& strip, int x);
 // ScanMonth decodes the images on all cores and writes each day file once with the
 // content that the image-by-image rewrites leave; ScanMonthSequential takes the steps
 // one image at a time. Both leave the same files, values and view.
-void ScanMonth(const ScanInput& in, DateWorkingSet& date, int32_t& imageYear, ScanView& view);
+//
+// ScanMonth's workers are started through `start`; when the system refuses a thread
+// the scan goes on with those it has, with none decoding on the calling thread.
+using ThreadStarter = std::function<std::thread(std::function<void()>)>;
+std::thread StartThread(std::function<void()> work);
+void ScanMonth(const ScanInput& in, DateWorkingSet& date, int32_t& imageYear, ScanView& view,
+               const ThreadStarter& start = StartThread);
 void ScanMonthSequential(const ScanInput& in, DateWorkingSet& date, int32_t& imageYear, ScanView& view);
 
 } // namespace analysis

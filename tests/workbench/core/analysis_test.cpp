@@ -10,8 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <random>
+#include <system_error>
+#include <thread>
 
 using analysis::SlotCounts;
 using testing_support::ReadAll;
@@ -324,7 +327,12 @@ struct Outcome {
     std::map<std::string, std::string> dayFiles;
 };
 
-using Scanner = void (*)(const analysis::ScanInput&, DateWorkingSet&, int32_t&, analysis::ScanView&);
+using Scanner = std::function<void(const analysis::ScanInput&, DateWorkingSet&, int32_t&, analysis::ScanView&)>;
+
+void Parallel(const analysis::ScanInput& in, DateWorkingSet& date, int32_t& year, analysis::ScanView& view)
+{
+    analysis::ScanMonth(in, date, year, view);
+}
 
 // A program folder and an image folder of one month.
 class MonthScan : public ::testing::Test {
@@ -380,7 +388,7 @@ protected:
     {
         std::filesystem::remove_all(dir.file("copy"));
         std::filesystem::copy(dir.file("prog"), dir.file("copy"), std::filesystem::copy_options::recursive);
-        Outcome parallel = Run(analysis::ScanMonth, source, curDay);
+        Outcome parallel = Run(Parallel, source, curDay);
         Outcome sequential = Run(analysis::ScanMonthSequential, source, curDay, "copy");
         ExpectSame(parallel, sequential);
         return parallel;
@@ -568,4 +576,48 @@ TEST_F(MonthScan, ParallelAndSequentialAgreeOnARandomMonth)
     const Outcome o = RunBoth(Image("ST2507150000.png"), 15);
     EXPECT_EQ(o.error, "");
     EXPECT_GE(o.dayFiles.size(), 31u - 2u);
+}
+
+// The system refuses every thread after the first k (no memory for a stack, a process
+// limit): the scan goes on with the threads it has, down to none, and leaves what the
+// image-by-image scan leaves, a damaged image's error included.
+TEST_F(MonthScan, GoesOnWithTheThreadsTheSystemGives)
+{
+    Save("AB2404020000.png", {10});
+    Save("AB2404020010.png", {10, 0, 10});
+    Save("AB2404100000.png", {20, 20});
+    for (int day = 11; day <= 14; ++day)
+        Save("AB24041" + text::IntToStr(day - 10) + "0000.png", Repeat({10, 0}, 40 * day));
+    const auto fresh = [&](const std::string& program) {
+        std::filesystem::remove_all(dir.file(program));
+        std::filesystem::create_directories(dir.file(program + "/data"));
+    };
+    fresh("copy");
+    const Outcome reference = Run(analysis::ScanMonthSequential, Image("AB2404020000.png"), 2, "copy");
+    WriteAll(Image("AB2404120010.png"), "damaged");
+    fresh("copy");
+    const Outcome damagedReference = Run(analysis::ScanMonthSequential, Image("AB2404020000.png"), 2, "copy");
+    ASSERT_NE(damagedReference.error, "");
+    std::filesystem::remove(Image("AB2404120010.png"));
+
+    for (int k : {0, 1, 3}) {
+        int started = 0;
+        const analysis::ThreadStarter refusing = [&](std::function<void()> work) {
+            if (started >= k)
+                throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+            ++started;
+            return std::thread(std::move(work));
+        };
+        const Scanner scan = [&](const analysis::ScanInput& in, DateWorkingSet& date, int32_t& year,
+                                 analysis::ScanView& view) { analysis::ScanMonth(in, date, year, view, refusing); };
+        fresh("prog");
+        ExpectSame(Run(scan, Image("AB2404020000.png"), 2), reference);
+        EXPECT_EQ(started, k);
+
+        WriteAll(Image("AB2404120010.png"), "damaged");
+        fresh("prog");
+        started = 0;
+        ExpectSame(Run(scan, Image("AB2404020000.png"), 2), damagedReference);
+        std::filesystem::remove(Image("AB2404120010.png"));
+    }
 }
