@@ -26,6 +26,7 @@ class QTableWidget;
 class QTimer;
 class QWidget;
 class ClickLabel;
+class ComboBox;
 class Edit;
 class Lamp;
 class PictureBox;
@@ -118,7 +119,7 @@ public:
     void BuildObserverSheet();
     Edit* fname_edit = nullptr;
     Edit* name_edit = nullptr;
-    QComboBox* countryselect = nullptr;
+    ComboBox* countryselect = nullptr;
     Edit* cityedit = nullptr;
     Edit* long_dedit = nullptr;
     Edit* long_mnedit = nullptr;
@@ -166,8 +167,8 @@ public:
     // Cells by column and row as the grid numbers them (row 0 and column 0 fixed).
     void SetGridCell(int col, int row, const std::string& text);
     std::string GridCell(int col, int row) const;
-    QComboBox* ComboBox3 = nullptr;
-    QComboBox* ComboBox4 = nullptr;
+    ComboBox* ComboBox3 = nullptr;
+    ComboBox* ComboBox4 = nullptr;
     QPushButton* Button3 = nullptr;
     QPushButton* Button4 = nullptr;
     QPushButton* zorl_factory = nullptr; // invisible

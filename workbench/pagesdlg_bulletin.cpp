@@ -46,9 +46,9 @@ void TPagesDlg::BuildZorlDataSheet()
     auto* caption = new QLabel("Please select Month and Year for this ZORL file", TabSheet1);
     caption->setObjectName("Label13");
     caption->setGeometry(8, 444, 300, 20);
-    ComboBox3 = new QComboBox(TabSheet1);
+    ComboBox3 = new ComboBox(TabSheet1);
     ComboBox3->setGeometry(310, 442, 60, 22);
-    ComboBox4 = new QComboBox(TabSheet1);
+    ComboBox4 = new ComboBox(TabSheet1);
     ComboBox4->setGeometry(376, 442, 70, 22);
     Button3 = new QPushButton("Save in ZORL File", TabSheet1);
     Button3->setGeometry(460, 440, 140, 26);
@@ -78,26 +78,20 @@ void TPagesDlg::FillMonthPickers()
         months << QString::number(m);
     for (int y = 1990; y <= 2019; ++y)
         years << QString::number(y);
-    for (QComboBox* c : {ComboBox1, ComboBox3}) {
+    for (QComboBox* c : std::initializer_list<QComboBox*>{ComboBox1, ComboBox3}) {
         c->setEditable(true);
         c->setInsertPolicy(QComboBox::NoInsert);
         c->addItems(months);
         c->setEditText("Month");
     }
-    for (QComboBox* c : {ComboBox2, ComboBox4}) {
+    for (QComboBox* c : std::initializer_list<QComboBox*>{ComboBox2, ComboBox4}) {
         c->setEditable(true);
         c->setInsertPolicy(QComboBox::NoInsert);
         c->addItems(years);
         c->setEditText("Year");
     }
-    // Only the user's choice or typing runs the change handlers, never code.
-    const std::pair<QComboBox*, void (TPagesDlg::*)()> pickers[] = {{ComboBox3, &TPagesDlg::ComboBox3Change},
-                                                                     {ComboBox4, &TPagesDlg::ComboBox4Change}};
-    for (auto [box, handler] : pickers) {
-        auto run = [this, h = handler] { Guard([this, h] { (this->*h)(); }); };
-        connect(box, &QComboBox::activated, this, run);
-        connect(box->lineEdit(), &QLineEdit::textEdited, this, run);
-    }
+    ComboBox3->onChange = [this] { Guard([this] { ComboBox3Change(); }); };
+    ComboBox4->onChange = [this] { Guard([this] { ComboBox4Change(); }); };
     connect(savezorlbt, &QPushButton::clicked, this, [this] { Guard([this] { zorl_factoryClick(); }); });
     connect(Button5, &QPushButton::clicked, this, [this] { Guard([this] { Button4Click(); }); });
     connect(Button6, &QPushButton::clicked, this, [this] { Guard([this] { Button6Click(); }); });

@@ -100,17 +100,12 @@ void TPagesDlg::BuildObserverSheet()
     name_edit->onChange = [this] { Guard([this] { name_editChange(); }); };
 
     label("Country", lx, 84);
-    countryselect = new QComboBox(box);
+    countryselect = new ComboBox(box);
     countryselect->setGeometry(ex, 84, 200, 22);
-    countryselect->setEditable(true);
-    countryselect->setInsertPolicy(QComboBox::NoInsert);
     for (const char* c : kCountries)
         countryselect->addItem(Q(c));
     countryselect->setEditText(Q(kCountryPlaceholder));
-    // Only the user's choice or typing runs the change handler, never code.
-    auto countryChange = [this] { Guard([this] { station.country = S(countryselect->currentText()); }); };
-    connect(countryselect, &QComboBox::activated, this, countryChange);
-    connect(countryselect->lineEdit(), &QLineEdit::textEdited, this, countryChange);
+    countryselect->onChange = [this] { Guard([this] { station.country = S(countryselect->currentText()); }); };
 
     label("City", lx, 112);
     cityedit = edit("", ex, 112, 200, 0, &station.city);

@@ -2,6 +2,7 @@
 
 #include "platform/png_io.h"
 
+#include <QEvent>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -96,4 +97,78 @@ void Edit::focusOutEvent(QFocusEvent* e)
     // taking it (a message box, another program) or a popup opening does not.
     if (onExit && e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason)
         onExit();
+}
+
+namespace {
+
+// Events through which the user changes a box's text; code changes it outside them.
+bool IsUserInput(QEvent::Type t)
+{
+    switch (t) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::InputMethod:
+    case QEvent::FocusOut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::Drop:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+// The box's edit: counts the user's input events that reach it directly (mouse,
+// context-menu paste, drops); keys reach it through the box.
+class ComboBox::UserEdit : public QLineEdit {
+public:
+    UserEdit(ComboBox* box) : QLineEdit(box), box_(box) {}
+
+protected:
+    bool event(QEvent* e) override
+    {
+        const bool user = IsUserInput(e->type());
+        box_->userInput_ += user;
+        const bool handled = QLineEdit::event(e);
+        box_->userInput_ -= user;
+        return handled;
+    }
+
+private:
+    ComboBox* box_;
+};
+
+ComboBox::ComboBox(QWidget* parent) : QComboBox(parent)
+{
+    setLineEdit(new UserEdit(this));
+    setInsertPolicy(QComboBox::NoInsert);
+    // The inline completion puts the completed text in the edit while the key is
+    // handled; a pick from the list changes it outside any event of the box.
+    connect(lineEdit(), &QLineEdit::textChanged, this, [this] {
+        if (userInput_ > 0)
+            TextChanged();
+    });
+    connect(this, &QComboBox::activated, this, [this] { TextChanged(); });
+}
+
+bool ComboBox::event(QEvent* e)
+{
+    const bool user = IsUserInput(e->type());
+    userInput_ += user;
+    const bool handled = QComboBox::event(e);
+    userInput_ -= user;
+    return handled;
+}
+
+void ComboBox::TextChanged()
+{
+    if (onChange)
+        onChange();
 }

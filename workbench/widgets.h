@@ -3,6 +3,7 @@
 // the user's actions to the form's handlers.
 #include "platform/picture.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QWidget>
@@ -71,4 +72,24 @@ protected:
 
 private:
     int longest_ = 0;
+};
+
+// An editable combo box whose change handler runs whenever the user changes the text
+// it shows, whatever the way: typing, the inline completion of a typed prefix, picking
+// from the list, arrow keys or the wheel, Enter or leaving it. Text set by code runs
+// nothing. So the handler always sees the text the box shows.
+class ComboBox : public QComboBox {
+public:
+    explicit ComboBox(QWidget* parent = nullptr);
+    std::function<void()> onChange;
+
+protected:
+    bool event(QEvent* e) override;
+
+private:
+    class UserEdit;
+    friend class UserEdit;
+    // Depth of the user's input events being handled by the box or its edit.
+    int userInput_ = 0;
+    void TextChanged();
 };

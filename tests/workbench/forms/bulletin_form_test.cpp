@@ -65,6 +65,37 @@ TEST_F(BulletinFormTest, PickersNameTheFilesAndTheTitle)
     EXPECT_EQ(png.Height(), 251);
 }
 
+TEST_F(BulletinFormTest, TypedPickersNameTheFilesAsTheyShow)
+{
+    TPagesDlg& f = Create();
+    f.Page_control->setCurrentIndex(1);
+    Activate();
+    const struct {
+        const char* month;
+        const char* year;
+        Qt::Key last;
+        const char* shownYear;
+        const char* bulletin;
+    } cases[] = {
+        // "199" shows "1990", the first year of the list, and names the files so.
+        {"3", "199", Qt::Key_Tab, "1990", "NAME_031990zorl.TXT"},
+        {"3", "2005", Qt::Key_Return, "2005", "NAME_032005zorl.TXT"},
+        {"11", "201", Qt::Key_Tab, "2010", "NAME_112010zorl.TXT"},
+        {"11", "2031", Qt::Key_Tab, "2031", "NAME_112031zorl.TXT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.year);
+        TypeInto(f.ComboBox3, c.month, Qt::Key_Tab);
+        TypeInto(f.ComboBox4, c.year, c.last);
+        EXPECT_EQ(f.ComboBox4->currentText(), c.shownYear);
+        EXPECT_EQ(f.ComboBox2->currentText(), c.shownYear);
+        EXPECT_EQ(f.zorlname->text(), c.bulletin);
+        f.zorl_factoryClick();
+        EXPECT_EQ(f.zorlname->text(), c.bulletin);
+        EXPECT_TRUE(Exists(dir.file("zorl/") + c.bulletin));
+    }
+}
+
 TEST_F(BulletinFormTest, ClearKeepsTheGridHeaders)
 {
     TPagesDlg& f = Create();

@@ -32,6 +32,42 @@ TEST_F(ObserverSheetTest, CountryListAndPlaceholder)
     EXPECT_EQ(f.station.country, "France ");
 }
 
+TEST_F(ObserverSheetTest, TypedCountryIsStoredAsShownWhateverTheCompletion)
+{
+    TPagesDlg& f = Create();
+    Activate();
+    const struct {
+        const char* keys;
+        Qt::Key last;
+        const char* shown;
+    } cases[] = {
+        // The inline completion of the first entry, taken by Tab and by Enter.
+        {"Ade", Qt::Key_Tab, "Aden "},
+        {"fra", Qt::Key_Return, "France "},
+        // The same entry again: the list's current entry already is the shown one.
+        {"Fra", Qt::Key_Tab, "France "},
+        // Backspace takes the completed part away again.
+        {"Ade", Qt::Key_Backspace, "Ade"},
+        {"Xyz", Qt::Key_Tab, "Xyz"},
+        {"Spa", Qt::Key_Tab, "Spain "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        TypeInto(f.countryselect, c.keys, c.last);
+        EXPECT_EQ(f.countryselect->currentText(), c.shown);
+        EXPECT_EQ(f.station.country, c.shown);
+    }
+    // Down in the box picks the next entry of the list.
+    f.countryselect->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(f.countryselect, Qt::Key_Down);
+    EXPECT_EQ(f.countryselect->currentText(), "Sri Lanka ");
+    EXPECT_EQ(f.station.country, "Sri Lanka ");
+
+    TypeInto(f.countryselect, "Ade", Qt::Key_Tab);
+    f.Page_control->setCurrentIndex(1);
+    EXPECT_NE(ReadAll(dir.file("OBSERVER.INI")).find("[COUNTRY]\r\nAden \r\n"), std::string::npos);
+}
+
 TEST_F(ObserverSheetTest, ShowingFormatsThePositionFieldsAndPutsTheSigns)
 {
     WriteCompleteObserverIni();

@@ -6,6 +6,10 @@
 #include "tests/common/temp_dir.h"
 #include "workbench/pagesdlg.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -30,6 +34,24 @@ protected:
         if (show)
             form->show();
         return *form;
+    }
+
+    // Makes the window the active one, so that focus moves send their events (Tab,
+    // leaving a control) as on a desktop.
+    void Activate()
+    {
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    // The user clicks into `box`, selects its text and types `keys`, then presses `last`
+    // (Tab, Enter, Backspace...).
+    static void TypeInto(QComboBox* box, const char* keys, Qt::Key last)
+    {
+        box->setFocus(Qt::MouseFocusReason);
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box, keys);
+        QTest::keyClick(QApplication::focusWidget(), last);
     }
 
     // A complete station record in OBSERVER.INI.
