@@ -217,6 +217,11 @@ public:
     void tintgridShow();
     // Writes the upload picture as JPEG to `path` through tempo.bmp.
     void WriteUploadJpeg(const std::string& path);
+    // Writes the month JPEG of mm/yyyy to `path`: the upload picture when it shows
+    // that month's table in that month, else the month drawn from its own bulletin
+    // (nothing without one), so a month's JPEG never shows another month's data.
+    void WriteMonthJpeg(const std::string& path, const std::string& mm, const std::string& yyyy);
+    std::string UploadPictureMonth; // MM + YYYY of the table the upload picture shows
 
     // ---- Tarnek sheet: spectrogram image analysis (pagesdlg_analysis.cpp)
     void BuildTarnekSheet();

@@ -6,6 +6,7 @@
 #include "platform/jpeg_io.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/text.h"
+#include "workbench/core/bulletin.h"
 #include "workbench/core/chart.h"
 #include "workbench/widgets.h"
 
@@ -72,6 +73,11 @@ void TPagesDlg::tracer()
         ftp_file->setText(Q(chart::FtpFileCaption(BulletinFileName, PictureFileName)));
         chart::DrawUploadPicture(ftp_img->picture(), monthTable, station, ScaleMax, date, site.networkWebAddress);
         ftp_img->Refresh();
+        // The table belongs to the month in the data sheet's pickers ("Month" after a clear).
+        const std::string mm = zorl::SaveMonthText(S(ComboBox3->currentText()));
+        const std::string yyyy = S(ComboBox4->currentText());
+        const int month = text::LenientInt(mm);
+        UploadPictureMonth = month >= 1 && month <= 12 && yyyy.size() == 4 ? mm + yyyy : std::string();
     }
     chart::DrawChart(colorimg->picture(), monthTable, ScaleMax);
     colorimg->Refresh();
@@ -84,10 +90,32 @@ void TPagesDlg::WriteUploadJpeg(const std::string& path)
     jpeg_io::WriteJpeg(ftp_img->picture(), path);
 }
 
+void TPagesDlg::WriteMonthJpeg(const std::string& path, const std::string& mm, const std::string& yyyy)
+{
+    const clk::LocalTime now = platform.clock->Now();
+    const bool clockMonth = text::LenientInt(mm) == now.month && text::LenientInt(yyyy) == now.year;
+    // A picture whose table names no month (none drawn yet, or a cleared table) is
+    // written as it stands.
+    if (UploadPictureMonth.empty() || (UploadPictureMonth == mm + yyyy && clockMonth)) {
+        WriteUploadJpeg(path);
+        return;
+    }
+    // In the first minutes of a month the awaited slot still names the old one while
+    // the sheet already shows the new month: the old month's picture comes from its
+    // bulletin.
+    pic::Picture own(chart::kUploadWidth, chart::kUploadHeight, pic::kWhite);
+    const std::string bulletin =
+        zorl::BulletinPath(settings.programDir, zorl::BulletinFileName(station.fileName, mm, yyyy));
+    if (!chart::DrawMonthUploadPicture(own, bulletin, mm, yyyy, now, station, site.networkWebAddress))
+        return;
+    bmp_io::WriteBmp(own, chart::TempBitmapPath(settings.programDir));
+    jpeg_io::WriteJpeg(own, path);
+}
+
 void TPagesDlg::jpg_autoClick()
 {
     PictureFileName = chart::MonthPicturePath(settings.programDir, station.fileName, date.CurMonthText, date.CurYearText);
-    WriteUploadJpeg(PictureFileName);
+    WriteMonthJpeg(PictureFileName, date.CurMonthText, date.CurYearText);
 
     // The clock's date and time; the date texts keep what they hold.
     date.TakeDate(platform.clock->Now());
@@ -114,9 +142,12 @@ void TPagesDlg::save_jpg_ftpClick()
         return;
     }
     const std::string temp = chart::TempBitmapPath(settings.programDir);
-    bmp_io::WriteBmp(ftp_img->picture(), temp);
     PictureFileName = files::ExtractFileName(PictureFileName);
-    jpeg_io::WriteJpeg(ftp_img->picture(), settings.programDir + "\\img\\" + PictureFileName);
+    const std::string path = settings.programDir + "\\img\\" + PictureFileName;
+    if (PictureFileName == zorl::PictureFileName(station.fileName, date.CurMonthText, date.CurYearText))
+        WriteMonthJpeg(path, date.CurMonthText, date.CurYearText);
+    else
+        WriteUploadJpeg(path); // the daily JPEG
     platform.clock->Sleep(100);
     if (files::FileExists(temp))
         files::DeleteFile(temp);

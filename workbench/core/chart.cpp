@@ -268,6 +268,27 @@ void DrawUploadPicture(pic::Picture& p, const MonthTable& table, const StationRe
     p.brush = pic::kWhite;
 }
 
+bool DrawMonthUploadPicture(pic::Picture& p, const std::string& bulletinPath, const std::string& mm,
+                            const std::string& yyyy, const clk::LocalTime& now, const StationRecord& station,
+                            const std::string& networkWebAddress)
+{
+    const int month = text::LenientInt(mm);
+    const int year = text::LenientInt(yyyy);
+    if (month < 1 || month > 12 || year < 1 || !files::FileExists(bulletinPath))
+        return false;
+    MonthTable table;
+    table.Fill(MonthTable::kNoData);
+    zorl::ReadBulletin(bulletinPath, table);
+    DateWorkingSet date;
+    date.CurYear = static_cast<int16_t>(year);
+    date.CurMonth = static_cast<int16_t>(month);
+    const bool thisMonth = now.year == year && now.month == month;
+    date.CurDay = static_cast<int16_t>(thisMonth ? now.day : clk::DaysInMonth(year, month));
+    date.CurYearText = yyyy;
+    DrawUploadPicture(p, table, station, cherchmax(table).scaleMax, date, networkWebAddress);
+    return true;
+}
+
 std::string FtpFileCaption(const std::string& bulletinFileName, const std::string& pictureFileName)
 {
     return "Files ready to Upload on ZORL server : " + files::ExtractFileName(bulletinFileName) + " and " +

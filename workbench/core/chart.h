@@ -62,6 +62,15 @@ void DrawChart(pic::Picture& p, const MonthTable& table, int32_t scaleMax);
 void DrawUploadPicture(pic::Picture& p, const MonthTable& table, const StationRecord& station, int32_t scaleMax,
                        const DateWorkingSet& date, const std::string& networkWebAddress);
 
+// The upload picture of the month mm/yyyy drawn from that month's bulletin at
+// `bulletinPath` rather than from the table on show: the table as the bulletin holds
+// it, its own scale top, and the histogram of today when `now` lies in that month,
+// else of the month's last day. False, drawing nothing, when the bulletin does not
+// exist or mm/yyyy name no month. Raises files::EInOutError when it cannot be read.
+bool DrawMonthUploadPicture(pic::Picture& p, const std::string& bulletinPath, const std::string& mm,
+                            const std::string& yyyy, const clk::LocalTime& now, const StationRecord& station,
+                            const std::string& networkWebAddress);
+
 // The histogram's title: " " + month name + " " + day without leading zero + " " +
 // year text + " " (" March 5 2011 ").
 std::string HistogramTitle(const DateWorkingSet& date);
