@@ -68,6 +68,8 @@ TEST_F(BulletinFormTest, PickersNameTheFilesAndTheTitle)
 TEST_F(BulletinFormTest, TypedPickersNameTheFilesAsTheyShow)
 {
     TPagesDlg& f = Create();
+    // The incomplete record's timer would disable the pickers in the middle.
+    f.no_name_timer->stop();
     f.Page_control->setCurrentIndex(1);
     Activate();
     const struct {
