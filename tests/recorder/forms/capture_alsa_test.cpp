@@ -117,6 +117,6 @@ TEST_F(Form1Test, CapturesFromTheDefaultDeviceCountsTheEchoesAndSavesThem)
     }
     EXPECT_EQ(echoes, 3);
     // The tone's row (900 Hz: bin 450, row 230) in the top colour, silence black.
-    EXPECT_EQ(saved.Pixel(23, 230), pic::Colour(255, 0, 128));
+    EXPECT_EQ(saved.Pixel(23, 230), (pic::Colour{255, 0, 128}));
     EXPECT_EQ(saved.Pixel(24, 230), pic::kBlack);
 }

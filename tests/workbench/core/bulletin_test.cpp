@@ -188,8 +188,9 @@ TEST(ObserverBlock, DegreesSignsAndDegreeByte)
         EXPECT_EQ(r.longDeg, c.longStored);
         EXPECT_EQ(r.latDeg, c.latStored);
         // Stored back: normalising a non-negative result again changes nothing.
-        if (r.longDeg.find('-') == std::string::npos)
+        if (r.longDeg.find('-') == std::string::npos) {
             EXPECT_EQ(zorl::ObserverBlock(r), block);
+        }
     }
 }
 

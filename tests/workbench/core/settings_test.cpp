@@ -90,8 +90,9 @@ TEST(OrvaneIni, ScheduleRoundTrips)
         EXPECT_EQ(back.connection, c.connBack);
         EXPECT_EQ(back.timeStep, c.stepBack);
         EXPECT_EQ(back.dailyTransferHour, c.hourBack);
-        if (c.hourBack == 7)
+        if (c.hourBack == 7) {
             EXPECT_EQ(back.ftpHourText, "7h");
+        }
     }
 }
 
