@@ -7,7 +7,9 @@
 #include <csignal>
 #include <filesystem>
 #include <spawn.h>
+#include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 TEST(ProcessName, MatchesTheFileNamePartWithoutCaseAndWithoutExe)
 {
@@ -30,23 +32,25 @@ TEST(ProcessName, MatchesTheFileNamePartWithoutCaseAndWithoutExe)
     EXPECT_TRUE(proc::IsProcessRunning(list, "Tarnek100f.exe"));
 }
 
-// A real process named Tarnek100f, found in /proc while it runs.
+// A real process, found in /proc while it runs. Its name is this test run's own, so a
+// recorder or another test run on the machine does not change the outcome.
 TEST(SystemProcessList, FindsARunningProgramByItsName)
 {
     testing_support::TempDir dir;
-    const std::string exe = dir.file("Tarnek100f");
+    const std::string name = "Probe" + std::to_string(getpid()) + "f";
+    const std::string exe = dir.file(name);
     std::filesystem::copy_file("/bin/sleep", exe);
     std::filesystem::permissions(exe, std::filesystem::perms::owner_all);
 
     proc::SystemProcessList list;
-    EXPECT_FALSE(proc::IsProcessRunning(list, "Tarnek100f.exe"));
-    char arg0[] = "Tarnek100f", arg1[] = "30";
-    char* argv[] = {arg0, arg1, nullptr};
+    EXPECT_FALSE(proc::IsProcessRunning(list, name + ".exe"));
+    std::string arg0 = name, arg1 = "30";
+    char* argv[] = {arg0.data(), arg1.data(), nullptr};
     pid_t pid = 0;
     ASSERT_EQ(posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, nullptr), 0);
-    EXPECT_TRUE(proc::IsProcessRunning(list, "Tarnek100f.exe"));
-    EXPECT_TRUE(proc::IsProcessRunning(list, "tarnek100f"));
+    EXPECT_TRUE(proc::IsProcessRunning(list, name + ".exe"));
+    EXPECT_TRUE(proc::IsProcessRunning(list, "probe" + std::to_string(getpid()) + "F"));
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
-    EXPECT_FALSE(proc::IsProcessRunning(list, "Tarnek100f.exe"));
+    EXPECT_FALSE(proc::IsProcessRunning(list, name + ".exe"));
 }
