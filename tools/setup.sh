@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs (only what is missing) and builds.
+# BUILD_DIR: the build folder (build); COMPILER: gcc or clang, used when the folder is
+# new (gcc); WARNINGS_AS_ERRORS=ON or OFF: whether a warning in the project's code fails
+# the build (unset: as the folder was configured, else OFF); BUILD_TARGETS: targets to
+# build besides all.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config
+  build-essential clang cmake ninja-build pkg-config
   qt6-base-dev libpng-dev zlib1g-dev libjpeg62-turbo-dev libasound2-dev libcurl4-openssl-dev curl
   libgtest-dev libbenchmark-dev python3 python3-pyftpdlib alsa-utils fonts-dejavu-core libfftw3-dev
 )
@@ -21,8 +25,20 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 BUILD_DIR=${BUILD_DIR:-build}
+config=()
+[ -z "${WARNINGS_AS_ERRORS:-}" ] || config+=(-DORVANE_WARNINGS_AS_ERRORS="$WARNINGS_AS_ERRORS")
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
-  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  case "${COMPILER:-gcc}" in
+    gcc) config+=(-DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++) ;;
+    clang) config+=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) ;;
+    *) echo "COMPILER must be gcc or clang" >&2; exit 2 ;;
+  esac
+  config+=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
 fi
-cmake --build "$BUILD_DIR" -- -j"$(nproc)" | grep -vE '^\[[0-9]+/[0-9]+\]' || true
-test "${PIPESTATUS[0]}" -eq 0
+cmake -S . -B "$BUILD_DIR" "${config[@]}" >/dev/null
+# Progress lines are left out; warnings and errors are shown. The build's own status
+# decides (the filter's would hide a failed build).
+status=0
+cmake --build "$BUILD_DIR" --target all ${BUILD_TARGETS:-} -- -j"$(nproc)" |
+  { grep -vE '^\[[0-9]+/[0-9]+\]' || true; } || status=$?
+exit "$status"
