@@ -73,6 +73,8 @@ void TForm1::BuildControls()
     Button2->setGeometry(580, 35, 75, 25);
     Image1 = new PictureView(state.Image, this);
     Image1->move(35, 70);
+    for (SpinEdit* s : {SpinEdit4, SpinEdit5})
+        s->onEditingEnd = [this] { Guard([this] { BandEdgeEditingEnd(); }); };
     connect(Button1, &QPushButton::clicked, this, [this] { Guard([this] { Button1Click(); }); });
     connect(Button2, &QPushButton::clicked, this, [this] { Guard([this] { Button2Click(); }); });
 }

@@ -72,6 +72,9 @@ public:
     // One returned buffer. Buffers come back in the order they were queued, so the
     // header passed is not looked at: NextBuffer says which one it is.
     void MMWimData(wave::Header* header);
+    // The band-edge correction applied to the controls when the user ends typing in
+    // one of the two band-edge spin edits.
+    void BandEdgeEditingEnd();
 
     void Guard(const std::function<void()>& handler);
 

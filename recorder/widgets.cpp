@@ -1,5 +1,6 @@
 #include "recorder/widgets.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPainter>
@@ -26,6 +27,35 @@ SpinEdit::SpinEdit(int minimum, int maximum, int value, QWidget* parent) : QSpin
     setLocale(QLocale::c());
     setRange(minimum, maximum);
     setValue(value);
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { editing_ = hasFocus(); });
+}
+
+void SpinEdit::EndEditing()
+{
+    if (!editing_)
+        return;
+    editing_ = false;
+    if (onEditingEnd)
+        onEditingEnd();
+}
+
+void SpinEdit::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+        EndEditing();
+    QSpinBox::keyPressEvent(e);
+}
+
+void SpinEdit::focusOutEvent(QFocusEvent* e)
+{
+    EndEditing();
+    QSpinBox::focusOutEvent(e);
+}
+
+void SpinEdit::stepBy(int steps)
+{
+    QSpinBox::stepBy(steps);
+    editing_ = false;
 }
 
 int32_t SpinEdit::Value() const

@@ -333,3 +333,86 @@ TEST_F(Form1Test, AFailedSaveIsReportedWithoutHoldingUpCaptureAndRetriedEveryBuf
     EXPECT_EQ(f.state.ColumnX, 20);
     EXPECT_FALSE(f.SaveFailureNotice->isVisible());
 }
+
+TEST_F(Form1Test, TypingABandEdgeIsLeftAloneUntilTheEditingEnds)
+{
+    WriteFiles();
+    TForm1& f = Create();
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    auto column = [this] {
+        Buffer(Block(128));
+        Buffer(Block(128));
+    };
+    auto startTyping = [](SpinEdit* s) {
+        s->setFocus(Qt::MouseFocusReason);
+        s->selectAll();
+    };
+
+    // 950 into f1 digit by digit: "9" and "95" lie below f2, yet stay as typed.
+    startTyping(f.SpinEdit4);
+    for (const char* digit : {"9", "5", "0"}) {
+        QTest::keyClicks(f.SpinEdit4, digit);
+        const QString typed = f.SpinEdit4->text();
+        column();
+        EXPECT_EQ(f.SpinEdit4->text(), typed);
+        EXPECT_EQ(f.SpinEdit5->Value(), 800);
+    }
+    QTest::keyClick(f.SpinEdit4, Qt::Key_Tab);
+    EXPECT_EQ(f.SpinEdit4->Value(), 950);
+
+    // f2 cleared and typed again: the empty text would read as the minimum.
+    startTyping(f.SpinEdit5);
+    QTest::keyClick(f.SpinEdit5, Qt::Key_Backspace);
+    column();
+    EXPECT_EQ(f.SpinEdit5->text(), "");
+    QTest::keyClicks(f.SpinEdit5, "80");
+    column();
+    // Meanwhile the column takes the corrected band: f2 raised to 600.
+    int gray = 0;
+    for (int y = 80; y < 400; ++y)
+        gray += f.state.Image.Pixel(19, y) == pic::kGray;
+    EXPECT_EQ(gray, (950 - 600) / 2);
+    QTest::keyClicks(f.SpinEdit5, "0");
+    QTest::keyClick(f.SpinEdit5, Qt::Key_Return);
+    EXPECT_EQ(f.SpinEdit5->Value(), 800);
+    column();
+    EXPECT_EQ(f.SpinEdit4->Value(), 950);
+    EXPECT_EQ(f.SpinEdit5->Value(), 800);
+
+    // Ending the editing applies the correction at once, by Enter, Tab or a click
+    // elsewhere.
+    const struct {
+        SpinEdit* box;
+        const char* typed;
+        Qt::Key end; // Key_unknown: the focus moves to the Start button
+        int wantF1, wantF2;
+    } ends[] = {
+        {f.SpinEdit4, "7", Qt::Key_Tab, 800, 800},
+        {f.SpinEdit5, "1100", Qt::Key_Return, 1100, 1100},
+        {f.SpinEdit5, "", Qt::Key_unknown, 1100, 600},
+    };
+    for (const auto& e : ends) {
+        SCOPED_TRACE(e.typed);
+        startTyping(e.box);
+        QTest::keyClick(e.box, Qt::Key_Backspace);
+        QTest::keyClicks(e.box, e.typed);
+        if (e.end == Qt::Key_unknown)
+            f.Button2->setFocus(Qt::MouseFocusReason);
+        else
+            QTest::keyClick(e.box, e.end);
+        EXPECT_EQ(f.SpinEdit4->Value(), e.wantF1);
+        EXPECT_EQ(f.SpinEdit5->Value(), e.wantF2);
+        EXPECT_EQ(f.SpinEdit4->text(), QString::number(e.wantF1));
+        EXPECT_EQ(f.SpinEdit5->text(), QString::number(e.wantF2));
+    }
+
+    // The arrows are no typing: the next column corrects f1 stepped below f2.
+    f.SpinEdit5->SetValue(1100);
+    f.SpinEdit4->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(f.SpinEdit4, Qt::Key_Down);
+    EXPECT_EQ(f.SpinEdit4->Value(), 1099);
+    column();
+    EXPECT_EQ(f.SpinEdit4->text(), "1100");
+}
