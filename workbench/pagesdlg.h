@@ -323,6 +323,12 @@ public:
     void ftp_startClick();
     // Switches on the live timer that ClientAppli names (none for the others).
     void StartClientAppliTimer();
+    // The end of an upload, done or refused: the tick of the running live mode again;
+    // outside live mode none, whatever ClientAppli the settings file gave.
+    void ResumeLiveTimer();
+    // A live start of this run has switched its timer on, and no later start or
+    // opened ZORL file has switched it off.
+    bool LiveModeRunning = false;
     bool UploadSheetInFront() const;
     void SetUploadChoicesEnabled(bool on);
     void SetUploadSheetLocked(bool locked);

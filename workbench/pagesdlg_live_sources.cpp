@@ -121,6 +121,7 @@ void StartCountSource(TPagesDlg& f, const CountMode& mode)
         f.procopenzorlfile(f.SourcePath);
         f.LastProcessedMonth = f.date.CurMonth;
         TPagesDlg::SetTimerEnabled(f.*mode.timer, true);
+        f.LiveModeRunning = true;
     }
     StartEnded(f);
 }
@@ -239,6 +240,7 @@ void TPagesDlg::AllZORLfiles1Click()
         if (currentMonth) {
             LastProcessedMonth = date.CurMonth;
             SetTimerEnabled(timer_update_zorl_live, true);
+            LiveModeRunning = true;
         }
     }
     StartEnded(*this);

@@ -206,12 +206,15 @@ void TPagesDlg::Tarnek1Click()
         TakeClockMonth();
         ReloadMonthBulletin();
         Advance(processbar, 25);
+        LiveModeRunning = true;
     }
     save_jpg_ftpClick();
     ftp_startClick();
     processbar->setValue(0);
     Page_control->setCurrentIndex(2);
-    SetTimerEnabled(Timer_live_tarnek, true);
+    // A cancelled start leaves every timer as it was.
+    if (chosen)
+        SetTimerEnabled(Timer_live_tarnek, true);
 }
 
 // ---------------------------------------------------------------- the tick

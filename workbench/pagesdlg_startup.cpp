@@ -202,6 +202,7 @@ void TPagesDlg::AllLiveTimersOff()
 {
     LiveTimersOffButMeteorV8();
     SetTimerEnabled(Timer_update_meteorv8, false);
+    LiveModeRunning = false;
 }
 
 void TPagesDlg::LiveTimersOffButMeteorV8()

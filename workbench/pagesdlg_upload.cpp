@@ -196,6 +196,12 @@ void TPagesDlg::StartClientAppliTimer()
         SetTimerEnabled(timer, true);
 }
 
+void TPagesDlg::ResumeLiveTimer()
+{
+    if (LiveModeRunning)
+        StartClientAppliTimer();
+}
+
 // ---------------------------------------------------------------- connection and time step
 
 void TPagesDlg::no_internetClick()
@@ -325,12 +331,12 @@ void TPagesDlg::ftp_startClick()
 
     if (!ftp_modem->isChecked() && !ftp_dsl->isChecked()) {
         ShowBox(dlg::BoxKind::Information, "Information", "Please check Internet Connection type ");
-        StartClientAppliTimer();
+        ResumeLiveTimer();
         return;
     }
     if (!ftp_no_live->isHidden()) {
         ShowBox(dlg::BoxKind::Information, "Information", "Please select Live processing or ZORL file to transfer !");
-        StartClientAppliTimer();
+        ResumeLiveTimer();
         return;
     }
     save_jpg_ftpClick();
@@ -400,5 +406,5 @@ void TPagesDlg::ftp_startClick()
     if (TransferCount <= 1)
         save_obsClick();
     SetUploadSheetLocked(false);
-    StartClientAppliTimer();
+    ResumeLiveTimer();
 }

@@ -106,7 +106,9 @@ TEST_F(LiveTest, LateImageWaitsForTheNextProcessedSlot)
     EXPECT_NE(DayFile(f, "jun152024").find("14:00\t2\t2\t2\t4\t4\t4\r\n"), std::string::npos);
 }
 
-TEST_F(LiveTest, CancelledStartStillUploadsShowsTheChartAndTicks)
+// A cancelled start still runs the upload step and shows the chart, but starts no
+// tick: there is no mode to follow.
+TEST_F(LiveTest, CancelledStartStillUploadsAndShowsTheChart)
 {
     TPagesDlg& f = CreateOffline();
     const auto menus = MenuCaptions(f);
@@ -115,11 +117,10 @@ TEST_F(LiveTest, CancelledStartStillUploadsShowsTheChartAndTicks)
     EXPECT_EQ(MenuCaptions(f), menus);
     EXPECT_EQ(f.settings.clientAppli, "MSD");
     EXPECT_EQ(f.ImagePathStem, "");
-    EXPECT_TRUE(liveTickOn);
+    EXPECT_FALSE(liveTickOn);
+    EXPECT_FALSE(f.Timer_update_msd->isActive());
     EXPECT_EQ(f.Page_control->currentIndex(), 2);
     EXPECT_TRUE(HasBox("Please check Internet Connection type ")); // the upload step ran
-    Tick(f, {2024, 6, 15, 14, 5, 0, 0});
-    EXPECT_EQ(EditF(f), "2406151354.PNG");
 }
 
 TEST_F(LiveTest, StartFailures)

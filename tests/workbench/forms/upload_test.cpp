@@ -127,6 +127,7 @@ TEST_F(UploadSheetTest, InProcessClientSendsBothFilesByteForByte)
     // This platform's own version name takes the in-process client.
     ASSERT_EQ(TransportFor(f.settings.osName), UploadTransport::InProcess) << f.settings.osName;
     f.settings.clientAppli = "Tarnek";
+    f.LiveModeRunning = true; // as the recorder's start leaves it
     f.Timer_update_meteorv8->start();
     f.ftp_start->click();
 
@@ -257,7 +258,7 @@ TEST_F(UploadSheetTest, UploaderNotFoundLeavesTheSheetLockedUntilStop)
     EXPECT_FALSE(f.Timer_update_msd->isActive()); // Stop touches no timer
 }
 
-TEST_F(UploadSheetTest, RefusalsRestartTheTimerOfClientAppliAndLeaveTheCounters)
+TEST_F(UploadSheetTest, RefusalsRestartTheRunningTimerOfClientAppliAndLeaveTheCounters)
 {
     struct Case {
         bool noInternet;
@@ -278,6 +279,7 @@ TEST_F(UploadSheetTest, RefusalsRestartTheTimerOfClientAppliAndLeaveTheCounters)
             f.ftp_modem->setChecked(true);
         f.ftp_no_live->setVisible(!c.noInternet);
         f.settings.clientAppli = c.clientAppli;
+        f.LiveModeRunning = true; // as that source's live start leaves it
         f.Timer_transfer->start();
         f.Timer_update_meteorv8->start();
         tp.dialogs.boxes.clear();
