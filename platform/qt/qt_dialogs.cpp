@@ -38,19 +38,35 @@ QString QtFilter(const std::string& filter)
 {
     QStringList parts = Q(filter).split('|');
     QStringList out;
-    for (int i = 0; i + 1 < parts.size(); i += 2)
-        out << parts[i] + " (" + QString(parts[i + 1]).replace(';', ' ') + ")";
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        const QString name = parts[i].trimmed();
+        const QString patterns = QString(parts[i + 1]).replace(';', ' ');
+        if (name == patterns || name.endsWith("(" + patterns + ")"))
+            out << name;
+        else
+            out << name + " (" + patterns + ")";
+    }
     return out.join(";;");
+}
+
+std::unique_ptr<QFileDialog> MakeOpenDialog(const std::string& filter, const std::string& initialDir,
+                                            QWidget* parent)
+{
+    auto dialog = std::make_unique<QFileDialog>(parent, QString(), Q(files::Slashed(initialDir)), QtFilter(filter));
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    return dialog;
 }
 
 std::optional<std::string> QtDialogs::OpenFile(const std::string& filter, const std::string& initialDir)
 {
-    const QString chosen = QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(),
-                                                        Q(files::Slashed(initialDir)), QtFilter(filter));
-    if (chosen.isEmpty())
+    const auto dialog = MakeOpenDialog(filter, initialDir, QApplication::activeWindow());
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return std::nullopt;
-    EnterFolderOf(S(chosen));
-    return S(chosen);
+    const std::string chosen = S(dialog->selectedFiles().constFirst());
+    EnterFolderOf(chosen);
+    return chosen;
 }
 
 } // namespace dlg
