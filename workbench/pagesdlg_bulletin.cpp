@@ -13,16 +13,36 @@
 #include <QAction>
 #include <QColor>
 #include <QComboBox>
+#include <QBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QStyle>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QStyleOptionViewItem>
 #include <QTableWidget>
 #include <QTimer>
 
 namespace {
+
+// Width and height of a grid cell that shows each of `texts` whole, with the grid line.
+QSize GridCellExtent(const QTableWidget* grid, std::initializer_list<const char*> texts)
+{
+    QStyleOptionViewItem opt;
+    opt.initFrom(grid);
+    opt.font = grid->font();
+    opt.features = QStyleOptionViewItem::HasDisplay;
+    opt.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    QSize extent;
+    for (const char* t : texts) {
+        opt.text = t;
+        extent = extent.expandedTo(grid->style()->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), grid));
+    }
+    const int line = grid->showGrid() ? 1 : 0;
+    return extent + QSize(line, line);
+}
 
 // A picker's text read leniently, "0" put in front below 10 (3 gives 03, "Month" 00).
 std::string PickerDigits(const std::string& s)
@@ -35,25 +55,38 @@ std::string PickerDigits(const std::string& s)
 
 void TPagesDlg::BuildZorlDataSheet()
 {
-    // 32 columns by 25 rows; row 0 and column 0 are the fixed cells.
+    // 32 columns by 25 rows; row 0 and column 0 are the fixed cells. The grid fills
+    // the sheet above the pickers; a cell is never narrower than its widest text, so
+    // a scroll bar appears only where the sheet cannot show all cells.
     StringGrid1 = new QTableWidget(25, 32, TabSheet1);
-    StringGrid1->setGeometry(4, 4, 784, 430);
     StringGrid1->horizontalHeader()->hide();
     StringGrid1->verticalHeader()->hide();
-    StringGrid1->horizontalHeader()->setDefaultSectionSize(24);
-    StringGrid1->verticalHeader()->setDefaultSectionSize(16);
+    const QSize cell = GridCellExtent(StringGrid1, {"9999", "-1"});
+    for (QHeaderView* h : {StringGrid1->horizontalHeader(), StringGrid1->verticalHeader()}) {
+        const int extent = h->orientation() == Qt::Horizontal ? cell.width() : cell.height();
+        h->setMinimumSectionSize(extent);
+        h->setDefaultSectionSize(extent);
+        h->setSectionResizeMode(QHeaderView::Stretch);
+    }
 
     auto* caption = new QLabel("Please select Month and Year for this ZORL file", TabSheet1);
     caption->setObjectName("Label13");
-    caption->setGeometry(8, 444, 300, 20);
     ComboBox3 = new ComboBox(TabSheet1);
-    ComboBox3->setGeometry(310, 442, 60, 22);
     ComboBox4 = new ComboBox(TabSheet1);
-    ComboBox4->setGeometry(376, 442, 70, 22);
     Button3 = new QPushButton("Save in ZORL File", TabSheet1);
-    Button3->setGeometry(460, 440, 140, 26);
     Button4 = new QPushButton("Clear", TabSheet1);
-    Button4->setGeometry(610, 440, 80, 26);
+    auto* sheet = new QVBoxLayout(TabSheet1);
+    sheet->setContentsMargins(4, 4, 4, 4);
+    sheet->addWidget(StringGrid1, 1);
+    auto* row = new QHBoxLayout;
+    row->addWidget(caption);
+    row->addWidget(ComboBox3);
+    row->addWidget(ComboBox4);
+    row->addSpacing(8);
+    row->addWidget(Button3);
+    row->addWidget(Button4);
+    row->addStretch(1);
+    sheet->addLayout(row);
     zorl_factory = new QPushButton("zorl_factory", TabSheet1);
     zorl_factory->setVisible(false);
 
@@ -90,6 +123,15 @@ void TPagesDlg::FillMonthPickers()
         c->addItems(years);
         c->setEditText("Year");
     }
+    // Wide enough for the design texts as well as the listed ones; the Tintgrid
+    // copies side by side at the platform's spacing.
+    const int monthWidth = ComboWidthFor(ComboBox3, months + QStringList{"Month"});
+    const int yearWidth = ComboWidthFor(ComboBox4, years + QStringList{"Year"});
+    ComboBox3->setMinimumWidth(monthWidth);
+    ComboBox4->setMinimumWidth(yearWidth);
+    ComboBox1->resize(monthWidth, ComboBox1->height());
+    ComboBox2->setGeometry(ComboBox1->geometry().right() + 1 + style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing),
+                           ComboBox1->y(), yearWidth, ComboBox2->height());
     ComboBox3->onChange = [this] { Guard([this] { ComboBox3Change(); }); };
     ComboBox4->onChange = [this] { Guard([this] { ComboBox4Change(); }); };
     connect(savezorlbt, &QPushButton::clicked, this, [this] { Guard([this] { zorl_factoryClick(); }); });

@@ -5,6 +5,9 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <algorithm>
 
 PictureBox::PictureBox(int width, int height, QWidget* parent)
     : QWidget(parent), picture_(width, height, pic::kWhite)
@@ -97,6 +100,23 @@ void Edit::focusOutEvent(QFocusEvent* e)
     // taking it (a message box, another program) or a popup opening does not.
     if (onExit && e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason)
         onExit();
+}
+
+int ComboWidthFor(const QComboBox* box, const QStringList& texts)
+{
+    const QFontMetrics fm = box->fontMetrics();
+    int widest = 0;
+    for (const QString& t : texts)
+        widest = std::max(widest, fm.horizontalAdvance(t));
+    // A line edit keeps 2 pixels on either side of its text and 1 for the cursor.
+    constexpr int kEditMargins = 2 * 2 + 1;
+    QStyleOptionComboBox opt;
+    opt.initFrom(box);
+    opt.editable = box->isEditable();
+    opt.frame = box->hasFrame();
+    return box->style()
+        ->sizeFromContents(QStyle::CT_ComboBox, &opt, QSize(widest + kEditMargins, fm.height()), box)
+        .width();
 }
 
 namespace {

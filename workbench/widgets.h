@@ -74,6 +74,9 @@ private:
     int longest_ = 0;
 };
 
+// The width at which `box` shows the widest of `texts` whole in its edit field.
+int ComboWidthFor(const QComboBox* box, const QStringList& texts);
+
 // An editable combo box whose change handler runs whenever the user changes the text
 // it shows, whatever the way: typing, the inline completion of a typed prefix, picking
 // from the list, arrow keys or the wheel, Enter or leaving it. Text set by code runs

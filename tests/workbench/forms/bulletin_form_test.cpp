@@ -6,7 +6,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QHeaderView>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -96,6 +98,39 @@ TEST_F(BulletinFormTest, TypedPickersNameTheFilesAsTheyShow)
         EXPECT_EQ(f.zorlname->text(), c.bulletin);
         EXPECT_TRUE(Exists(dir.file("zorl/") + c.bulletin));
     }
+}
+
+TEST_F(BulletinFormTest, GridShowsEveryCountWholeAndFillsTheSheet)
+{
+    TPagesDlg& f = Create();
+    f.procopenzorlfile(WriteBulletinFile("NAME_062024zorl.TXT", "06", 9999));
+    f.Page_control->setCurrentIndex(1);
+    QTableWidget* g = f.StringGrid1;
+    const QAbstractItemView* view = g; // the cells' own measure of their texts
+    ASSERT_EQ(f.GridCell(3, 6), "9999");
+    ASSERT_EQ(f.GridCell(31, 24), "-1");
+    for (int c = 0; c < 32; ++c)
+        EXPECT_LE(view->sizeHintForColumn(c), g->columnWidth(c)) << "column " << c;
+    for (int r = 0; r < 25; ++r)
+        EXPECT_LE(view->sizeHintForRow(r), g->rowHeight(r)) << "row " << r;
+
+    // The 4-digit cell scrolled into view lies whole inside the viewport.
+    const QModelIndex cell = g->model()->index(6, 3);
+    g->scrollTo(cell);
+    const QRect shown = g->visualRect(cell);
+    EXPECT_TRUE(g->viewport()->rect().contains(shown));
+    EXPECT_GE(shown.width(), g->fontMetrics().horizontalAdvance("9999"));
+
+    // All 25 rows in view; across, a scroll bar only because 32 columns need more
+    // than the sheet's width.
+    EXPECT_FALSE(g->verticalScrollBar()->isVisible());
+    EXPECT_LE(g->verticalHeader()->length(), g->viewport()->height());
+    EXPECT_EQ(g->horizontalScrollBar()->isVisible(), g->horizontalHeader()->length() > g->viewport()->width());
+    // The grid takes the sheet but for its margins and the row of pickers below it.
+    const QWidget* sheet = f.TabSheet1;
+    EXPECT_GE(g->width(), sheet->width() - 8);
+    EXPECT_GE(g->geometry().bottom(), f.ComboBox3->y() - 12);
+    EXPECT_GE(f.ComboBox3->geometry().bottom(), sheet->height() - 12);
 }
 
 TEST_F(BulletinFormTest, ClearKeepsTheGridHeaders)
