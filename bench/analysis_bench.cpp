@@ -207,7 +207,12 @@ void RunScan(benchmark::State& state, const char* program)
     }
 }
 
-void ScanMonth(benchmark::State& state) { RunScan<analysis::ScanMonth>(state, "/fast"); }
+void Parallel(const analysis::ScanInput& in, DateWorkingSet& date, int32_t& year, analysis::ScanView& view)
+{
+    analysis::ScanMonth(in, date, year, view);
+}
+
+void ScanMonth(benchmark::State& state) { RunScan<Parallel>(state, "/fast"); }
 void ScanSequential(benchmark::State& state) { RunScan<analysis::ScanMonthSequential>(state, "/seq"); }
 
 // Keeps each benchmark's real time per iteration for the ratios.
