@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 
 PACKAGES=(
   build-essential clang cmake ninja-build pkg-config
-  qt6-base-dev libpng-dev zlib1g-dev libjpeg62-turbo-dev libasound2-dev libcurl4-openssl-dev curl
+  qt6-base-dev libpng-dev zlib1g-dev libdeflate-dev libjpeg62-turbo-dev libasound2-dev libcurl4-openssl-dev curl
   libgtest-dev libbenchmark-dev python3 python3-pyftpdlib alsa-utils fonts-dejavu-core libfftw3-dev
 )
 missing=()

@@ -1,6 +1,7 @@
 #include "workbench/core/analysis.h"
 
 #include "platform/files.h"
+#include "platform/png_fast.h"
 #include "platform/png_io.h"
 #include "platform/text.h"
 #include "workbench/core/bulletin.h"
@@ -8,13 +9,16 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <exception>
+#include <fcntl.h>
 #include <mutex>
 #include <optional>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <unordered_map>
 
 namespace analysis {
@@ -105,14 +109,60 @@ ImageAnalysis AnalyseImage(const pic::Picture& picture)
     return AnalyseRows(row(10), row(20), row(30), picture.Width());
 }
 
+namespace {
+
+// A recorder image is a few hundred kilobytes; a larger file is streamed by libpng
+// rather than held whole.
+constexpr off_t kMaxWholeFile = off_t(16) << 20;
+
+// The whole file into `bytes`; false when it cannot be read or is too large (libpng
+// then reads it, or says why it cannot).
+bool ReadWhole(const std::string& path, std::vector<uint8_t>& bytes)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxWholeFile;
+    if (ok) {
+        bytes.resize(std::size_t(st.st_size));
+        std::size_t got = 0;
+        while (ok && got < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            ok = n > 0;
+            got += ok ? std::size_t(n) : 0;
+        }
+    }
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
 LevelRows LoadLevelRows(const std::string& path)
 {
-    png_io::PngReader reader(path);
+    const int levels[3] = {10, 20, 30};
     LevelRows out;
+    {
+        thread_local png_fast::Decoder fast;
+        thread_local std::vector<uint8_t> bytes;
+        if (ReadWhole(path, bytes) && fast.Decode(bytes.data(), bytes.size())) {
+            out.width = fast.Width();
+            out.height = fast.Height();
+            for (int k = 0; k < 3; ++k) {
+                const int y = LevelRow(out.height, levels[k]);
+                if (y >= 0)
+                    out.rows[k].assign(fast.Row(y), fast.Row(y) + std::size_t(out.width) * 3);
+            }
+            return out;
+        }
+    }
+    png_io::PngReader reader(path);
     out.width = reader.Width();
     out.height = reader.Height();
     const std::size_t bytes = std::size_t(out.width) * 3;
-    const int levels[3] = {10, 20, 30};
     // Every row is decoded, not just those up to the 10 dB row: an image damaged in its
     // last rows must fail here exactly as the whole-picture load fails.
     for (int y = 0; y < out.height; ++y) {

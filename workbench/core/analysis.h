@@ -62,6 +62,8 @@ struct LevelRows {
     int width = 0, height = 0;
     std::vector<uint8_t> rows[3]; // 10, 20 and 30 dB rows; empty when outside the picture
 };
+// The recorder's own form (8-bit RGB, not interlaced) is inflated with libdeflate;
+// every other file, and every damaged one, goes through libpng.
 LevelRows LoadLevelRows(const std::string& path);
 ImageAnalysis AnalyseLevelRows(const LevelRows& rows);
 
