@@ -2,6 +2,7 @@
 // The workbench's main window. One class; its handler groups live in files of their
 // own (pagesdlg_<group>.cpp), each of which also builds its sheet's controls.
 #include "platform/platform.h"
+#include "workbench/core/analysis.h"
 #include "workbench/core/frame.h"
 #include "workbench/core/live.h"
 #include "workbench/core/month_table.h"
@@ -234,6 +235,7 @@ public:
     // Scans the month of MonthScanSource into the day data files; an error passes to
     // the caller.
     void Button1Click();
+    analysis::DecodeCache decodeCache; // the images analysed so far, for the next scan
 
     // ---- Live recorder mode (pagesdlg_live_tarnek.cpp)
     // Puts the Live menu into its live state, naming the source in `caption`.

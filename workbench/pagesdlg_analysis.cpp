@@ -55,5 +55,5 @@ void TPagesDlg::Button1Click()
         PictureBox* strip;
         ~Repaint() { strip->Refresh(); }
     } repaint{Image2};
-    analysis::ScanMonth({MonthScanSource, settings.programDir, station.fileName}, date, ImageYear, view);
+    analysis::ScanMonth({MonthScanSource, settings.programDir, station.fileName, &decodeCache}, date, ImageYear, view);
 }

@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <cerrno>
 #include <cstring>
+#include <cerrno>
 #include <dirent.h>
 #include <exception>
 #include <fcntl.h>
@@ -20,6 +20,7 @@
 #include <thread>
 #include <unistd.h>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace analysis {
 
@@ -111,13 +112,19 @@ ImageAnalysis AnalyseImage(const pic::Picture& picture)
 
 namespace {
 
+FileIdentity IdentityOf(const struct stat& st)
+{
+    return {uint64_t(st.st_dev), uint64_t(st.st_ino), int64_t(st.st_size),
+            int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
 // A recorder image is a few hundred kilobytes; a larger file is streamed by libpng
 // rather than held whole.
 constexpr off_t kMaxWholeFile = off_t(16) << 20;
 
 // The whole file into `bytes`; false when it cannot be read or is too large (libpng
 // then reads it, or says why it cannot).
-bool ReadWhole(const std::string& path, std::vector<uint8_t>& bytes)
+bool ReadWhole(const std::string& path, std::vector<uint8_t>& bytes, FileIdentity& id)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -125,6 +132,7 @@ bool ReadWhole(const std::string& path, std::vector<uint8_t>& bytes)
     struct stat st;
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxWholeFile;
     if (ok) {
+        id = IdentityOf(st);
         bytes.resize(std::size_t(st.st_size));
         std::size_t got = 0;
         while (ok && got < bytes.size()) {
@@ -141,14 +149,15 @@ bool ReadWhole(const std::string& path, std::vector<uint8_t>& bytes)
 
 } // namespace
 
-LevelRows LoadLevelRows(const std::string& path)
+LevelRows LoadLevelRows(const std::string& path, FileIdentity* identity)
 {
     const int levels[3] = {10, 20, 30};
     LevelRows out;
     {
         thread_local png_fast::Decoder fast;
         thread_local std::vector<uint8_t> bytes;
-        if (ReadWhole(path, bytes) && fast.Decode(bytes.data(), bytes.size())) {
+        FileIdentity id;
+        if (ReadWhole(path, bytes, id) && fast.Decode(bytes.data(), bytes.size())) {
             out.width = fast.Width();
             out.height = fast.Height();
             for (int k = 0; k < 3; ++k) {
@@ -156,8 +165,12 @@ LevelRows LoadLevelRows(const std::string& path)
                 if (y >= 0)
                     out.rows[k].assign(fast.Row(y), fast.Row(y) + std::size_t(out.width) * 3);
             }
+            if (identity)
+                *identity = id;
             return out;
         }
+        if (identity)
+            *identity = id;
     }
     png_io::PngReader reader(path);
     out.width = reader.Width();
@@ -402,6 +415,7 @@ struct MonthImage {
     int day = 0, hour = 0, minute = 0;
     std::string candidate; // the name as the scan builds it (what Edit_f shows)
     std::string path;      // the name on disk
+    FileIdentity identity; // as listed
 };
 
 // The month's images in time order, from one listing of the image folder. A
@@ -427,44 +441,37 @@ std::vector<MonthImage> FindMonthImages(const std::string& stem)
 
     struct Match {
         std::string name;
-        unsigned char type = DT_UNKNOWN;
         bool exact = false;
     };
     std::vector<Match> found(kSlots);
-    if (DIR* d = ::opendir(folder.empty() ? "." : folder.c_str())) {
-        while (dirent* e = ::readdir(d)) {
-            const std::size_t n = std::strlen(e->d_name);
-            if (n != prefix.size() + 10)
-                continue;
-            const auto it = byLowerName.find(text::LowerAZ(e->d_name));
-            if (it == byLowerName.end())
-                continue;
-            Match& m = found[std::size_t(it->second)];
-            const bool exact = names[std::size_t(it->second)] == e->d_name;
-            if (m.exact || (!exact && !m.name.empty()))
-                continue;
-            m = {e->d_name, e->d_type, exact};
-        }
-        ::closedir(d);
+    std::vector<MonthImage> images;
+    DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!d)
+        return images;
+    while (dirent* e = ::readdir(d)) {
+        const std::size_t n = std::strlen(e->d_name);
+        if (n != prefix.size() + 10)
+            continue;
+        const auto it = byLowerName.find(text::LowerAZ(e->d_name));
+        if (it == byLowerName.end())
+            continue;
+        Match& m = found[std::size_t(it->second)];
+        const bool exact = names[std::size_t(it->second)] == e->d_name;
+        if (m.exact || (!exact && !m.name.empty()))
+            continue;
+        m = {e->d_name, exact};
     }
 
-    std::vector<MonthImage> images;
     const std::string folderPrefix = folder.empty() ? "" : (folder.back() == '/' ? folder : folder + "/");
     for (int i = 0; i < kSlots; ++i) {
         const Match& m = found[std::size_t(i)];
-        if (m.name.empty())
-            continue;
-        const std::string path = folderPrefix + m.name;
-        bool regular = m.type == DT_REG;
-        if (m.type == DT_UNKNOWN || m.type == DT_LNK) {
-            struct stat st;
-            regular = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-        }
-        if (!regular)
+        struct stat st;
+        if (m.name.empty() || ::fstatat(::dirfd(d), m.name.c_str(), &st, 0) != 0 || !S_ISREG(st.st_mode))
             continue;
         const int day = i / kSlotsPerDay + 1, hour = i % kSlotsPerDay / 6, minute = 10 * (i % 6);
-        images.push_back({day, hour, minute, CandidateName(stem, day, hour, minute), path});
+        images.push_back({day, hour, minute, CandidateName(stem, day, hour, minute), folderPrefix + m.name, IdentityOf(st)});
     }
+    ::closedir(d);
     return images;
 }
 
@@ -472,19 +479,80 @@ struct Decoded {
     SlotCounts counts{};
     std::vector<int> ticks; // kept for the watched day only
     std::exception_ptr error;
+    FileIdentity identity;            // of the file decoded
+    std::vector<uint16_t> cacheTicks; // every tick, for the cache
+    bool fromCache = false;
 };
 
+} // namespace
+
+// The scan's side of the cache.
+class CacheUse {
+public:
+    explicit CacheUse(DecodeCache* cache) : cache_(cache) {}
+    bool Active() const { return cache_ != nullptr; }
+
+    // The entry of an image whose identity is as listed, else nullptr.
+    const DecodeCache::Entry* Find(const MonthImage& img) const
+    {
+        if (!cache_)
+            return nullptr;
+        const auto it = cache_->entries_.find(img.path);
+        return it != cache_->entries_.end() && it->second.identity == img.identity ? &it->second : nullptr;
+    }
+
+    // An image the scan took: a decoded one is kept under the identity it was read with.
+    void Took(const MonthImage& img, Decoded& d)
+    {
+        if (!cache_)
+            return;
+        seen_.insert(img.path);
+        if (d.fromCache)
+            return;
+        ++cache_->decodes_;
+        cache_->entries_[img.path] = {d.identity, d.counts, std::move(d.cacheTicks)};
+    }
+
+    // After a scan that went through: the images that are gone, and other months, go.
+    void Finish()
+    {
+        if (!cache_)
+            return;
+        for (auto it = cache_->entries_.begin(); it != cache_->entries_.end();)
+            it = seen_.count(it->first) ? std::next(it) : cache_->entries_.erase(it);
+    }
+
+private:
+    DecodeCache* cache_;
+    std::unordered_set<std::string> seen_;
+};
+
+namespace {
+
 // Decodes and analyses the images on all cores while the scan writes the day files
-// of the days already done. Work is handed out in time order and stops past the
-// first image that fails, so every image before it gets done.
+// of the days already done. Images the cache holds unchanged are not decoded. Work
+// is handed out in time order and stops past the first image that fails, so every
+// image before it gets done.
 class Decoder {
 public:
-    Decoder(const std::vector<MonthImage>& images, int watchedDay, const ThreadStarter& start)
-        : images_(images), watchedDay_(watchedDay), out_(images.size()), done_(images.size(), false),
-          firstFailure_(images.size())
+    Decoder(const std::vector<MonthImage>& images, int watchedDay, const ThreadStarter& start, const CacheUse& cache)
+        : images_(images), watchedDay_(watchedDay), keepTicks_(cache.Active()), out_(images.size()),
+          done_(images.size(), false), firstFailure_(images.size())
     {
+        for (std::size_t i = 0; i < images.size(); ++i) {
+            if (const DecodeCache::Entry* e = cache.Find(images[i])) {
+                Decoded& d = out_[i];
+                d.counts = e->counts;
+                if (images[i].day == watchedDay_)
+                    d.ticks.assign(e->ticks.begin(), e->ticks.end());
+                d.fromCache = true;
+                done_[i] = true;
+            } else {
+                pending_.push_back(i);
+            }
+        }
         const std::size_t threads = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()),
-                                                          images.size());
+                                                          pending_.size());
         // A thread the system refuses (no memory for its stack, a process limit) is
         // done without: the scan goes on with those started, down to none.
         pool_.reserve(threads);
@@ -496,7 +564,7 @@ public:
     }
     ~Decoder()
     {
-        next_ = images_.size(); // no further image once the scan has stopped
+        next_ = pending_.size(); // no further image once the scan has stopped
         for (auto& t : pool_)
             t.join();
     }
@@ -504,7 +572,7 @@ public:
     Decoder& operator=(const Decoder&) = delete;
 
     // Image i's result once done; nullptr when an earlier image failed.
-    const Decoded* Wait(std::size_t i)
+    Decoded* Wait(std::size_t i)
     {
         if (pool_.empty()) { // no worker: image i is decoded here, in time order
             if (firstFailure_ < i)
@@ -521,9 +589,10 @@ private:
     void Work()
     {
         for (;;) {
-            const std::size_t i = next_.fetch_add(1);
-            if (i >= images_.size())
+            const std::size_t j = next_.fetch_add(1);
+            if (j >= pending_.size())
                 return;
+            const std::size_t i = pending_[j];
             {
                 std::lock_guard<std::mutex> lock(mu_);
                 if (i > firstFailure_)
@@ -537,8 +606,10 @@ private:
     {
         Decoded d;
         try {
-            ImageAnalysis a = AnalyseLevelRows(LoadLevelRows(images_[i].path));
+            ImageAnalysis a = AnalyseLevelRows(LoadLevelRows(images_[i].path, &d.identity));
             d.counts = a.counts;
+            if (keepTicks_)
+                d.cacheTicks.assign(a.ticks.begin(), a.ticks.end());
             if (images_[i].day == watchedDay_)
                 d.ticks = std::move(a.ticks);
         } catch (const files::EInOutError& e) {
@@ -562,8 +633,10 @@ private:
 
     const std::vector<MonthImage>& images_;
     const int watchedDay_;
+    const bool keepTicks_;
     std::vector<Decoded> out_;
     std::vector<bool> done_;
+    std::vector<std::size_t> pending_; // the images to decode, in time order
     std::size_t firstFailure_;
     std::atomic<std::size_t> next_{0};
     std::mutex mu_;
@@ -606,7 +679,8 @@ void ScanMonth(const ScanInput& in, DateWorkingSet& date, int32_t& imageYear, Sc
     TakeMonth(name, date, imageYear);
     const int watchedDay = date.CurDay;
     const std::vector<MonthImage> images = FindMonthImages(name.stem);
-    Decoder decoder(images, watchedDay, start);
+    CacheUse cache(in.cache);
+    Decoder decoder(images, watchedDay, start, cache);
 
     ViewModel m;
     // One image's steps on the model: the bar, the strip of the watched day, Edit_f.
@@ -631,11 +705,12 @@ void ScanMonth(const ScanInput& in, DateWorkingSet& date, int32_t& imageYear, Sc
         std::vector<const Decoded*> results;
         const Decoded* damaged = nullptr;
         for (; i < images.size() && images[i].day == day; ++i) {
-            const Decoded* d = decoder.Wait(i); // never null: no image before it failed
+            Decoded* d = decoder.Wait(i); // never null: no image before it failed
             if (d->error) {
                 damaged = d;
                 break;
             }
+            cache.Took(images[i], *d);
             results.push_back(d);
             slots[std::size_t(6 * images[i].hour + images[i].minute / 10)] = d->counts;
             step(i, *d);
@@ -673,6 +748,7 @@ void ScanMonth(const ScanInput& in, DateWorkingSet& date, int32_t& imageYear, Sc
         }
     }
 
+    cache.Finish();
     m.processbar = 0;
     m.day = kDays;
     Show(m, date, view);

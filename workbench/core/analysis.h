@@ -16,6 +16,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace analysis {
@@ -62,9 +63,17 @@ struct LevelRows {
     int width = 0, height = 0;
     std::vector<uint8_t> rows[3]; // 10, 20 and 30 dB rows; empty when outside the picture
 };
+// A file as the system knows it; any change to its content changes one of these.
+struct FileIdentity {
+    uint64_t device = 0, inode = 0;
+    int64_t size = -1;
+    int64_t mtimeNs = 0; // modification time in nanoseconds
+    bool operator==(const FileIdentity&) const = default;
+};
 // The recorder's own form (8-bit RGB, not interlaced) is inflated with libdeflate;
-// every other file, and every damaged one, goes through libpng.
-LevelRows LoadLevelRows(const std::string& path);
+// every other file, and every damaged one, goes through libpng. `identity`, when
+// given, receives that of the file read.
+LevelRows LoadLevelRows(const std::string& path, FileIdentity* identity = nullptr);
 ImageAnalysis AnalyseLevelRows(const LevelRows& rows);
 
 // ---- Names
@@ -131,10 +140,32 @@ void RewriteDayFile(const std::string& path, int hour, int slot, DaySlotTable& t
 
 // ---- The month scan
 
+// What the running program keeps of the images it analysed, so that a later scan
+// decodes only the images that changed: each image's counts and 10 dB ticks under
+// its path and file identity. A damaged image is never kept, so every scan meets it.
+// After a scan that went through, it holds that scan's images only.
+class DecodeCache {
+public:
+    struct Entry {
+        FileIdentity identity;
+        SlotCounts counts{};
+        std::vector<uint16_t> ticks;
+    };
+    std::size_t Size() const { return entries_.size(); }
+    // Images decoded by the scans that used this cache (the others came from it).
+    long long Decodes() const { return decodes_; }
+
+private:
+    friend class CacheUse;
+    std::unordered_map<std::string, Entry> entries_; // by the image's path on disk
+    long long decodes_ = 0;
+};
+
 struct ScanInput {
     std::string monthScanSource; // MonthScanSource
     std::string programDir;      // ProgramDir
     std::string obsFileName;     // ObsFileName
+    DecodeCache* cache = nullptr; // ScanMonth only; none: every image is decoded
 };
 
 // What the form shows while a scan runs. The strip is Image2's picture (629 x 6),

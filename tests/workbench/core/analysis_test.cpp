@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <random>
@@ -620,4 +622,57 @@ TEST_F(MonthScan, GoesOnWithTheThreadsTheSystemGives)
         ExpectSame(Run(scan, Image("AB2404020000.png"), 2), damagedReference);
         std::filesystem::remove(Image("AB2404120010.png"));
     }
+}
+
+// The running program's scans decode only the images whose file changed, and leave
+// exactly what a scan from nothing leaves: a changed image is decoded again, a
+// damaged one fails every scan, a removed one is no longer counted.
+TEST_F(MonthScan, CacheDecodesOnlyWhatChanged)
+{
+    analysis::DecodeCache cache;
+    const Scanner cached = [&](const analysis::ScanInput& in, DateWorkingSet& date, int32_t& year,
+                               analysis::ScanView& view) {
+        analysis::ScanInput withCache = in;
+        withCache.cache = &cache;
+        analysis::ScanMonth(withCache, date, year, view);
+    };
+    // Each scan with the cache against the image-by-image scan of the same folders.
+    const auto check = [&](int curDay, const char* what) {
+        SCOPED_TRACE(what);
+        std::filesystem::remove_all(dir.file("copy"));
+        std::filesystem::copy(dir.file("prog"), dir.file("copy"), std::filesystem::copy_options::recursive);
+        const Outcome o = Run(cached, Image("AB2404020000.png"), curDay);
+        ExpectSame(o, Run(analysis::ScanMonthSequential, Image("AB2404020000.png"), curDay, "copy"));
+        return o;
+    };
+    Save("AB2404020000.png", {10, 10, 0, 10});
+    Save("AB2404020010.png", {20, 0, 30});
+    Save("AB2404030000.png", Repeat({10, 0}, 80));
+    check(2, "first scan");
+    EXPECT_EQ(cache.Decodes(), 3);
+    EXPECT_EQ(cache.Size(), 3u);
+
+    check(3, "nothing changed, another day watched");
+    EXPECT_EQ(cache.Decodes(), 3);
+
+    // Rewritten in place (same name and inode), with a new time.
+    const auto changed = Save("new.png", Repeat({30, 0, 0}, 90));
+    std::ofstream(Image("AB2404020010.png"), std::ios::binary | std::ios::trunc) << ReadAll(Image("new.png"));
+    std::filesystem::last_write_time(Image("AB2404020010.png"),
+                                     std::filesystem::last_write_time(Image("AB2404020000.png")) + std::chrono::seconds(5));
+    const Outcome o = check(2, "changed image");
+    EXPECT_EQ(cache.Decodes(), 4);
+    EXPECT_EQ(Lines(o.dayFiles.at("Obs_apr022024.dat"))[2], analysis::SlotLine(0, 10, changed.counts));
+
+    WriteAll(Image("AB2404020020.png"), "damaged");
+    for (const char* pass : {"damaged image", "damaged image again"}) {
+        EXPECT_NE(check(2, pass).error.find(Image("AB2404020020.png")), std::string::npos);
+        EXPECT_EQ(cache.Decodes(), 4);
+    }
+
+    std::filesystem::remove(Image("AB2404020020.png"));
+    std::filesystem::remove(Image("AB2404030000.png"));
+    EXPECT_EQ(check(3, "removed images").view.editF, Image("AB2404020010.png"));
+    EXPECT_EQ(cache.Size(), 2u);
+    EXPECT_EQ(cache.Decodes(), 4);
 }
