@@ -1,8 +1,10 @@
 #include "platform/files.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,6 +33,11 @@ std::string Slashed(const std::string& path)
 
 namespace {
 
+bool HasNul(const std::string& p)
+{
+    return p.find('\0') != std::string::npos;
+}
+
 bool ExistsExact(const std::string& p)
 {
     struct stat st;
@@ -58,6 +65,8 @@ std::string FindInFolder(const std::string& dir, const std::string& name)
 
 std::string Resolve(const std::string& path)
 {
+    if (HasNul(path))
+        RaiseIoError(EINVAL);
     const std::string p = Slashed(path);
     if (p.empty() || ExistsExact(p))
         return p;
@@ -91,18 +100,24 @@ std::string Resolve(const std::string& path)
 
 bool FileExists(const std::string& path)
 {
+    if (HasNul(path))
+        return false;
     struct stat st;
     return ::stat(Resolve(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool DirectoryExists(const std::string& path)
 {
+    if (HasNul(path))
+        return false;
     struct stat st;
     return ::stat(Resolve(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool CreateDir(const std::string& path)
 {
+    if (HasNul(path))
+        return false;
     const std::string p = Slashed(path);
     if (::mkdir(p.c_str(), 0777) == 0)
         return true;
@@ -119,11 +134,15 @@ std::string CurrentDir()
 
 bool SetCurrentDir(const std::string& path)
 {
+    if (HasNul(path))
+        return false;
     return ::chdir(Resolve(path).c_str()) == 0;
 }
 
 bool DeleteFile(const std::string& path)
 {
+    if (HasNul(path))
+        return false;
     return ::unlink(Resolve(path).c_str()) == 0;
 }
 
@@ -215,21 +234,81 @@ void TextReader::Close()
 
 // ---- TextWriter
 
-TextWriter::TextWriter(const std::string& path, Mode mode)
-    : target_(Resolve(path)), mode_(mode)
+namespace {
+
+// The file a write replaces: a symbolic link is followed to the file it leads to
+// (which need not exist yet), so the link itself stays.
+std::string FollowLinks(std::string p)
 {
-    writing_ = mode_ == Mode::Replace ? target_ + ".new" : target_;
-    f_ = std::fopen(writing_.c_str(), "wb");
-    if (!f_)
+    for (int hops = 0;; ++hops) {
+        struct stat st;
+        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return p;
+        if (hops == 40)
+            RaiseIoError(ELOOP);
+        std::string to(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(p.c_str(), to.data(), to.size());
+        if (n < 0)
+            RaiseIoError(errno);
+        if (n == 0 || static_cast<std::size_t>(n) == to.size())
+            RaiseIoError(ENAMETOOLONG);
+        to.resize(static_cast<std::size_t>(n));
+        const std::size_t k = p.rfind('/');
+        p = to.front() == '/' || k == std::string::npos ? to : p.substr(0, k + 1) + to;
+    }
+}
+
+// Flushes the folder's entry list, so a rename in it survives a power cut.
+void SyncFolderOf(const std::string& path)
+{
+    const std::size_t k = path.rfind('/');
+    const std::string dir = k == std::string::npos ? "." : k == 0 ? "/" : path.substr(0, k);
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
         RaiseIoError(errno);
+    const bool ok = ::fsync(fd) == 0 || errno == EINVAL; // EINVAL: the file system cannot
+    const int err = errno;
+    ::close(fd);
+    if (!ok)
+        RaiseIoError(err);
+}
+
+} // namespace
+
+TextWriter::TextWriter(const std::string& path)
+    : target_(FollowLinks(Resolve(path))), writing_(target_ + ".new")
+{
+    mode_t mode = 0666;
+    bool replacing = false;
+    struct stat st;
+    if (::stat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        // A file its owner may not write is not replaced, even by a user the system
+        // would let write into it.
+        if ((st.st_mode & S_IWUSR) == 0)
+            RaiseIoError(EACCES);
+        mode = st.st_mode & 07777;
+        replacing = true;
+    }
+    // A new file of an earlier write that was killed is stale: it goes, and the new
+    // file is made afresh, never through a link someone left in its place.
+    ::unlink(writing_.c_str());
+    const int fd = ::open(writing_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd < 0)
+        RaiseIoError(errno);
+    // The creation mode passed through the umask; the replaced file's bits are kept whole.
+    if ((replacing && ::fchmod(fd, mode) != 0) || !(f_ = ::fdopen(fd, "wb"))) {
+        const int e = errno;
+        ::close(fd);
+        ::unlink(writing_.c_str());
+        RaiseIoError(e);
+    }
 }
 
 TextWriter::~TextWriter()
 {
     if (f_) {
         std::fclose(f_);
-        if (mode_ == Mode::Replace)
-            ::unlink(writing_.c_str());
+        ::unlink(writing_.c_str());
     }
 }
 
@@ -251,24 +330,27 @@ void TextWriter::Close()
         return;
     FILE* f = f_;
     f_ = nullptr;
-    const bool ok = std::fflush(f) == 0 && (mode_ != Mode::Replace || ::fsync(fileno(f)) == 0);
-    const int err = errno;
-    const bool closed = std::fclose(f) == 0;
-    if (!ok || !closed) {
-        if (mode_ == Mode::Replace)
-            ::unlink(writing_.c_str());
-        RaiseIoError(err ? err : EIO);
+    // The data reach the disk before the name does.
+    int err = 0;
+    if (std::fflush(f) != 0 || ::fdatasync(fileno(f)) != 0)
+        err = errno ? errno : EIO;
+    if (std::fclose(f) != 0 && err == 0)
+        err = errno ? errno : EIO;
+    if (err != 0) {
+        ::unlink(writing_.c_str());
+        RaiseIoError(err);
     }
-    if (mode_ == Mode::Replace && ::rename(writing_.c_str(), target_.c_str()) != 0) {
+    if (::rename(writing_.c_str(), target_.c_str()) != 0) {
         const int e = errno;
         ::unlink(writing_.c_str());
         RaiseIoError(e);
     }
+    SyncFolderOf(target_);
 }
 
 void WriteFileReplacing(const std::string& path, const std::string& bytes)
 {
-    TextWriter w(path, TextWriter::Mode::Replace);
+    TextWriter w(path);
     w.Write(bytes);
     w.Close();
 }

@@ -21,7 +21,9 @@ std::string Slashed(const std::string& path);
 
 // The path as it exists on disk: separators normalised, then each component that
 // does not exist under its exact name looked up case-insensitively in its folder.
-// A component that matches nothing is kept as written.
+// A component that matches nothing is kept as written. A path holding a NUL byte,
+// which the system would take as its end, raises EInOutError; the tests of
+// existence below answer false for it.
 std::string Resolve(const std::string& path);
 
 bool FileExists(const std::string& path);
@@ -55,14 +57,18 @@ private:
     std::string path_;
 };
 
-// Writes a text file whole: lines end with CR LF. With `replace` the lines go to
-// a new file beside the target, which is renamed over it on Close, so a failure
-// while writing leaves the previous version of the file whole.
+// Writes a text file whole: lines end with CR LF. The one way a file is written:
+// the lines go to a new file beside the target (its name + ".new"; a leftover one
+// of a killed write is removed first, never read), which is flushed to the disk and
+// renamed over the target on Close, and the folder is flushed after, so a failure,
+// a kill or a power cut leaves the previous version or the new one, whole.
+// The replaced file keeps its permission bits; one its owner may not write is
+// refused as writing into it would be. A symbolic link stays: the file it leads to
+// is the one replaced.
 class TextWriter {
 public:
-    enum class Mode { Truncate, Replace };
-    explicit TextWriter(const std::string& path, Mode mode = Mode::Replace); // raises EInOutError
-    ~TextWriter(); // abandons an unclosed file (the target stays as it was in Replace mode)
+    explicit TextWriter(const std::string& path); // raises EInOutError
+    ~TextWriter(); // abandons an unclosed file: the target stays as it was
     TextWriter(const TextWriter&) = delete;
     TextWriter& operator=(const TextWriter&) = delete;
 
@@ -74,10 +80,9 @@ private:
     FILE* f_ = nullptr;
     std::string target_;
     std::string writing_;
-    Mode mode_;
 };
 
-// Writes bytes whole through a temporary file renamed over `path`.
+// Writes bytes whole as TextWriter does.
 void WriteFileReplacing(const std::string& path, const std::string& bytes);
 
 // Raises EInOutError with the system's message for errno and the file named.

@@ -26,7 +26,7 @@ void ReadCreateTxt(RecorderState& st, const std::string& path)
 
 void WriteCreateTxt(const RecorderState& st, const std::string& path)
 {
-    files::TextWriter w(path, files::TextWriter::Mode::Replace);
+    files::TextWriter w(path);
     w.WriteLine(text::IntToStr(st.SignalLevel));
     w.WriteLine(text::IntToStr(st.F1));
     w.WriteLine(text::IntToStr(st.F2));

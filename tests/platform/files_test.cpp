@@ -1,8 +1,12 @@
 #include "platform/files.h"
 #include "tests/common/temp_dir.h"
 
+#include <csignal>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using testing_support::ReadAll;
 using testing_support::TempDir;
@@ -78,4 +82,147 @@ TEST(Paths, BothSeparatorsAndCaseInsensitiveNames)
     EXPECT_EQ(files::ExtractFileName("C:\\a\\b.txt"), "b.txt");
     files::TextReader r(d.path() + "/IMG/ab2401031210.png");
     EXPECT_EQ(r.ReadLine(), "x");
+}
+
+// ---- Replacing a file: every writer goes through TextWriter.
+
+namespace {
+
+std::string Replace(const std::string& path, const std::string& line)
+{
+    try {
+        files::TextWriter w(path);
+        w.WriteLine(line);
+        w.Close();
+        return {};
+    } catch (const files::EInOutError& e) {
+        return e.what();
+    }
+}
+
+mode_t ModeOf(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+bool IsLink(const std::string& path)
+{
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+} // namespace
+
+TEST(ReplacingWriter, KeepsPermissionBitsAndRefusesWhatItsOwnerMayNotWrite)
+{
+    struct Case {
+        mode_t mode;
+        const char* error; // empty: replaced, keeping the mode
+    };
+    const Case cases[] = {
+        {0644, ""}, {0600, ""}, {0640, ""}, {0755, ""}, {0666, ""}, {0200, ""},
+        {0444, "Permission denied"}, {0400, "Permission denied"}, {0077, "Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        TempDir d;
+        const std::string path = d.file("s.ini");
+        WriteAll(path, "old\r\n");
+        ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+        EXPECT_EQ(Replace(path, "new"), c.error);
+        EXPECT_EQ(ModeOf(path), c.mode);
+        ::chmod(path.c_str(), 0600);
+        EXPECT_EQ(ReadAll(path), *c.error ? "old\r\n" : "new\r\n");
+        EXPECT_FALSE(testing_support::Exists(path + ".new"));
+    }
+    // A new file takes the usual mode of the umask.
+    TempDir d;
+    const mode_t old = ::umask(022);
+    EXPECT_EQ(Replace(d.file("fresh.txt"), "x"), "");
+    ::umask(old);
+    EXPECT_EQ(ModeOf(d.file("fresh.txt")), 0644u);
+}
+
+TEST(ReplacingWriter, SymbolicLinkStaysALinkAndItsTargetIsReplaced)
+{
+    TempDir d;
+    ASSERT_TRUE(files::CreateDir(d.file("real")));
+    WriteAll(d.file("real/target.txt"), "old\r\n");
+    ASSERT_EQ(::chmod(d.file("real/target.txt").c_str(), 0640), 0);
+    // A relative link, a link to it, an absolute link, and one to a file not there yet.
+    ASSERT_EQ(::symlink("real/target.txt", d.file("link").c_str()), 0);
+    ASSERT_EQ(::symlink("link", d.file("link2").c_str()), 0);
+    ASSERT_EQ(::symlink(d.file("real/target.txt").c_str(), d.file("real/abs").c_str()), 0);
+    ASSERT_EQ(::symlink("later.txt", d.file("real/dangling").c_str()), 0);
+    for (const char* name : {"link", "link2", "real/abs"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(Replace(d.file(name), name), "");
+        EXPECT_TRUE(IsLink(d.file(name)));
+        EXPECT_EQ(ReadAll(d.file("real/target.txt")), std::string(name) + "\r\n");
+        EXPECT_EQ(ModeOf(d.file("real/target.txt")), 0640u);
+        EXPECT_FALSE(testing_support::Exists(d.file("real/target.txt.new")));
+        EXPECT_FALSE(testing_support::Exists(d.file(std::string(name) + ".new")));
+    }
+    EXPECT_EQ(Replace(d.file("real/dangling"), "made"), "");
+    EXPECT_TRUE(IsLink(d.file("real/dangling")));
+    EXPECT_EQ(ReadAll(d.file("real/later.txt")), "made\r\n");
+
+    // A link leading to a read-only file refuses as the file does; a loop of links fails.
+    ASSERT_EQ(::chmod(d.file("real/target.txt").c_str(), 0444), 0);
+    EXPECT_EQ(Replace(d.file("link2"), "x"), "Permission denied");
+    ASSERT_EQ(::symlink("loop", d.file("loop").c_str()), 0);
+    EXPECT_EQ(Replace(d.file("loop"), "x"), "Too many levels of symbolic links");
+}
+
+TEST(ReplacingWriter, LeftoverNewFileOfAKilledWriteIsNeverTakenUp)
+{
+    TempDir d;
+    const std::string path = d.file("day.dat");
+    WriteAll(path, "old\r\n");
+    WriteAll(d.file("victim"), "keep\r\n");
+    // A half-written file of a killed write, then a link left where the new file goes.
+    WriteAll(path + ".new", "half a fi");
+    EXPECT_EQ(Replace(path, "one"), "");
+    EXPECT_EQ(ReadAll(path), "one\r\n");
+    EXPECT_FALSE(testing_support::Exists(path + ".new"));
+    ASSERT_EQ(::symlink(d.file("victim").c_str(), (path + ".new").c_str()), 0);
+    EXPECT_EQ(Replace(path, "two"), "");
+    EXPECT_EQ(ReadAll(path), "two\r\n");
+    EXPECT_EQ(ReadAll(d.file("victim")), "keep\r\n");
+    EXPECT_FALSE(IsLink(path + ".new") || testing_support::Exists(path + ".new"));
+    // Writes killed part-way leave at most the one name behind, which the next write clears.
+    for (int i = 0; i < 3; ++i) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            files::TextWriter w(path);
+            w.WriteLine("killed part-way");
+            ::kill(::getpid(), SIGKILL);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(d.path()), {}), 3); // day.dat, its .new, victim
+    EXPECT_EQ(ReadAll(path), "two\r\n");
+    EXPECT_EQ(Replace(path, "three"), "");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(d.path()), {}), 2);
+    EXPECT_EQ(ReadAll(path), "three\r\n");
+}
+
+TEST(ReplacingWriter, PathWithANulByteIsRefusedWhole)
+{
+    TempDir d;
+    const std::string cut = d.file("Obs");
+    const std::string withNul = cut + std::string("\0x", 2);
+    EXPECT_EQ(Replace(withNul, "x"), "Invalid argument");
+    EXPECT_FALSE(testing_support::Exists(cut));
+    EXPECT_FALSE(testing_support::Exists(cut + ".new"));
+    WriteAll(cut, "other\r\n");
+    EXPECT_FALSE(files::FileExists(withNul));
+    EXPECT_FALSE(files::DeleteFile(withNul));
+    EXPECT_FALSE(files::CreateDir(withNul));
+    EXPECT_THROW(files::TextReader{withNul}, files::EInOutError);
+    EXPECT_EQ(ReadAll(cut), "other\r\n");
 }

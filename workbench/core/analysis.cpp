@@ -255,7 +255,7 @@ using DaySlots = std::array<std::optional<SlotCounts>, kSlotsPerDay>;
 void WriteDayFile(const std::string& path, const DaySlots& slots)
 {
     const std::vector<std::string> previous = ReadPreviousLines(path);
-    files::TextWriter w(path, files::TextWriter::Mode::Replace);
+    files::TextWriter w(path);
     w.WriteLine(kDayFileHeader);
     for (int p = 0; p < kSlotsPerDay; ++p)
         w.WriteLine(DayLineAt(p, previous, slots[std::size_t(p)] ? &*slots[std::size_t(p)] : nullptr));

@@ -163,7 +163,7 @@ void WriteObserverBlock(files::TextWriter& file, StationRecord& record)
 void WriteBulletin(const std::string& path, const std::string& monthText, const MonthTable& table,
                    StationRecord& record)
 {
-    files::TextWriter w(path, files::TextWriter::Mode::Replace);
+    files::TextWriter w(path);
     w.WriteLine(TitleLine(TitleMonth(monthText)));
     for (int d = 1; d <= MonthTable::kDays; ++d)
         w.WriteLine(DayLine(d, table.cells[d - 1], CellLayout::Save));
