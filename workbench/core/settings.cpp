@@ -101,9 +101,11 @@ std::string ObsNameFromLine(const std::string& line)
 
 std::string ObsFileNameFrom(const std::string& obsName)
 {
+    // A separator or a control byte inside would change the path or, a NUL, cut it
+    // short, so that the files of a month fall together under one name.
     std::string f = TrimControls(obsName);
     for (char& c : f)
-        if (c == '/' || c == '\\')
+        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < ' ')
             c = '_';
     return f;
 }

@@ -55,8 +55,9 @@ inline constexpr unsigned char EmailScrambleKey = 0xA5;
 std::string ScrambleEmail(const std::string& s);
 
 // ObsName and ObsFileName from a name line: blanks, dots and hyphens become "_",
-// empty gives "Name"; folder separators become "_" too, so the prefix can never name
-// another folder.
+// empty gives "Name"; the file-name prefix loses its leading and trailing control
+// bytes, and folder separators and control bytes inside become "_" too, so the
+// prefix can never name another folder nor be cut short at a NUL.
 std::string ObsNameFromLine(const std::string& line);
 std::string ObsFileNameFrom(const std::string& obsName);
 

@@ -191,22 +191,22 @@ TEST(ObserverIni, SavedFileHasFiftyLinesAndRoundTrips)
 
 TEST(ObserverIni, NameAndFirstNameRules)
 {
+    using namespace std::string_literals;
     struct Case {
-        const char* first;
-        const char* name;
-        const char* firstBack;
-        const char* nameBack;
-        const char* fileBack;
+        std::string first, name, firstBack, nameBack, fileBack;
     };
     const Case cases[] = {
         {" ", "A. B-C", "First Name", "A__B_C", "A__B_C"},
         {"", "", "", "Name", "Name"},
         {"Ann", "..\\x/y", "Ann", "__\\x/y", "___x_y"},
+        // Control bytes: cut at both ends, "_" inside, a NUL included.
+        {"Ann", "Obs\0x"s, "Ann", "Obs\0x"s, "Obs_x"},
+        {"Ann", "\x01Obs\tx\x1f\x7f\x02", "Ann", "\x01Obs\tx\x1f\x7f\x02", "Obs_x_\x7f"},
     };
     for (const Case& c : cases) {
         TempDir d;
         ProgramSettings s = InDir(d);
-        WriteAll(d.file("OBSERVER.INI"), std::string("[FIRST NAME]\r\n") + c.first + "\r\n[NAME]\r\n" + c.name + "\r\n");
+        WriteAll(d.file("OBSERVER.INI"), "[FIRST NAME]\r\n" + c.first + "\r\n[NAME]\r\n" + c.name + "\r\n");
         StationRecord r;
         ReadObserverIni(s, r);
         EXPECT_EQ(r.firstName, c.firstBack);

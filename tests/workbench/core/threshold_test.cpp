@@ -4,7 +4,9 @@
 #include "workbench/core/settings.h"
 #include "tests/common/temp_dir.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -178,4 +180,23 @@ TEST_F(ThresholdTest, FailureLeavesThePreviousFilesWhole)
     EXPECT_THROW(threshold::WriteThresholdFiles(dir.path(), "05", 2024, rec), files::EInOutError);
     EXPECT_EQ(ReadAll(dir.file("zorl/Obs_052024zorl.TXT")), before);
     EXPECT_FALSE(testing_support::Exists(dir.file("zorl/Obs_052024zorl.TXT.new")));
+}
+
+TEST_F(ThresholdTest, NulInTheObserverNameStillGivesSevenFiles)
+{
+    using namespace std::string_literals;
+    WriteAll(dir.file("OBSERVER.INI"), "[FIRST NAME]\r\nAnn\r\n[NAME]\r\nObs\0x\r\n"s);
+    ProgramSettings s;
+    s.programDir = dir.path();
+    ReadObserverIni(s, rec);
+    ASSERT_EQ(rec.fileName, "Obs_x");
+    threshold::WriteThresholdFiles(dir.path(), "05", 2024, rec);
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.file("zorl")))
+        names.insert(e.path().filename().string());
+    std::set<std::string> want;
+    for (const char* suffix : threshold::kSuffixes)
+        want.insert("Obs_x_052024"s + suffix);
+    EXPECT_EQ(names, want);
+    EXPECT_EQ(ReadAll(dir.file("zorl/Obs_x_052024zorl.TXT")).substr(0, 4), "may|");
 }
