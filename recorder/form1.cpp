@@ -14,6 +14,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <algorithm>
 
 namespace {
 
@@ -61,6 +63,10 @@ void TForm1::BuildControls()
     Edit1->setGeometry(149, 23, 35, 21);
     Label4 = MakeLabel(this, "Signal Level", 233, 8);
     SpinEdit3 = MakeSpinEdit(this, rec::kSignalLevelMin, rec::kSignalLevelMax, 15, 309, 4);
+    // Where the platform's font makes the caption longer, it keeps its usual spacing
+    // from its box by standing further left.
+    const int spacing = style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing);
+    Label4->move(std::min(Label4->x(), SpinEdit3->x() - spacing - Label4->width()), Label4->y());
     Label5 = MakeLabel(this, "f1(high)", 431, 8);
     SpinEdit4 = MakeSpinEdit(this, rec::kBandEdgeMin, rec::kBandEdgeMax, 1000, 487, 4);
     Label7 = MakeLabel(this, "Hz", 547, 16);

@@ -14,7 +14,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTimer>
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -92,6 +94,7 @@ void TPagesDlg::BuildObserverSheet()
     };
 
     const int lx = 16, ex = 130;
+    const int spacing = style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing);
     label("First Name", lx, 28);
     fname_edit = edit("First Name", ex, 28, 200, 0, nullptr);
     fname_edit->onChange = [this] { Guard([this] { fname_editChange(); }); };
@@ -125,9 +128,10 @@ void TPagesDlg::BuildObserverSheet()
         row.sec = edit("", ex + 84, y, 28, 2, fields[2]);
         auto* group = new QButtonGroup(this);
         row.first = new QRadioButton(firstCaption, box);
-        row.first->setGeometry(ex + 124, y, 60, 20);
+        row.first->setGeometry(ex + 124, y, row.first->sizeHint().width(), 20);
         row.second = new QRadioButton(secondCaption, box);
-        row.second->setGeometry(ex + 184, y, 60, 20);
+        row.second->setGeometry(std::max(ex + 184, row.first->geometry().right() + 1 + spacing), y,
+                                row.second->sizeHint().width(), 20);
         group->addButton(row.first);
         group->addButton(row.second);
     };
@@ -160,11 +164,11 @@ void TPagesDlg::BuildObserverSheet()
     Image3->setCursor(Qt::PointingHandCursor);
     Image3->onClick = [this] { Guard([this] { gmaplabellinkClick(); }); };
 
-    const int rx = 422, rex = 536;
+    const int rx = 422, rex = 544;
     label("Frequency", rx, 28, 100);
-    frequencyedit = edit("", rex, 28, 224, 0, &station.frequency);
+    frequencyedit = edit("", rex, 28, 220, 0, &station.frequency);
     label("Antenna", rx, 56, 100);
-    antennaedit = edit("", rex, 56, 224, 0, &station.antenna);
+    antennaedit = edit("", rex, 56, 220, 0, &station.antenna);
     label("Azimut", rx, 84, 100);
     azdeg = edit("", rex, 84, 36, 3, &station.azimuth);
     label("\xB0", rex + 38, 84, 10);
@@ -172,23 +176,24 @@ void TPagesDlg::BuildObserverSheet()
     eld = edit("", rex, 112, 28, 2, &station.elevation);
     label("\xB0", rex + 30, 112, 10);
     label("Pre-Amplifier", rx, 140, 100);
-    preampliedit = edit("", rex, 140, 224, 0, &station.preAmplifier);
+    preampliedit = edit("", rex, 140, 220, 0, &station.preAmplifier);
     label("Receiver", rx, 168, 100);
-    receiveredit = edit("", rex, 168, 224, 0, &station.receiver);
+    receiveredit = edit("", rex, 168, 220, 0, &station.receiver);
     label("Observing Method", rx, 196, 112);
-    Edit1 = edit("", rex, 196, 224, 0, &station.method);
+    Edit1 = edit("", rex, 196, 220, 0, &station.method);
     label("Computer Type", rx, 224, 100);
-    computer = edit("", rex, 224, 224, 0, &station.remarks);
+    computer = edit("", rex, 224, 220, 0, &station.remarks);
 
     label("Your email", lx, 300, 100);
     email_edit = edit("", ex, 300, 300, 0, nullptr);
     email_edit->onChange = [this] { Guard([this] { email_editChange(); }); };
     emailNote = new QLabel(Q(EmailNoteText(site.networkWebAddress)), box);
-    emailNote->setGeometry(ex, 326, 620, 34);
+    // Room for three lines: the address is a setting.
+    emailNote->setGeometry(ex, 326, 620, 3 * emailNote->fontMetrics().lineSpacing() + 2);
     emailNote->setWordWrap(true);
     emailNote->setStyleSheet("color: red;");
     auto* note2 = new QLabel("This email is encoded by the soft to avoid spams from our web site", box);
-    note2->setGeometry(ex, 362, 620, 20);
+    note2->setGeometry(ex, emailNote->geometry().bottom() + 3, 620, 20);
     note2->setStyleSheet("color: red;");
 
     save_obs = new QPushButton("Save", box);

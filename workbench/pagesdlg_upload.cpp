@@ -19,6 +19,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -69,33 +70,46 @@ void TPagesDlg::BuildInternetSheet()
         connectionGroup->addButton(b);
     no_internet->setChecked(true);
 
+    // The time steps in two columns and the daily hour beside them, each column as
+    // wide as its widest caption, at the platform's spacing.
     auto* step = new QGroupBox("  Time Step to Automatically Transfert  ", box);
-    step->setGeometry(272, 22, 320, 96);
     ftp3 = step;
     ftp_daily = new QRadioButton("Daily", step);
-    ftp_daily->setGeometry(12, 20, 90, 20);
     ftp_12h = new QRadioButton("Every 12h", step);
-    ftp_12h->setGeometry(12, 44, 90, 20);
     ftp_6h = new QRadioButton("Every 6h", step);
-    ftp_6h->setGeometry(12, 68, 90, 20);
     ftp_hourly = new QRadioButton("Hourly", step);
-    ftp_hourly->setGeometry(100, 20, 100, 20);
     ftp_10mn = new QRadioButton("Every 10mn", step);
-    ftp_10mn->setGeometry(100, 44, 100, 20);
     auto* stepGroup = new QButtonGroup(this);
     for (QRadioButton* b : {ftp_daily, ftp_12h, ftp_6h, ftp_hourly, ftp_10mn})
         stepGroup->addButton(b);
     ftp_daily->setChecked(true);
-    MakeLabel("Hour of File Transfer", step, 194, 20, 124);
+    QLabel* hourLabel = MakeLabel("Hour of File Transfer", step, 0, 20, 0);
     ftp_hour = new QComboBox(step);
-    ftp_hour->setGeometry(194, 42, 70, 22);
     ftp_hour->setEditable(true);
     for (int h = 0; h < 24; ++h)
         ftp_hour->addItem(QString::number(h) + "h");
     ftp_hour->setEditText("0h");
+    const int spacing = style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing) + 2;
+    int x = 12;
+    const std::initializer_list<std::initializer_list<QWidget*>> columns = {
+        {ftp_daily, ftp_12h, ftp_6h}, {ftp_hourly, ftp_10mn}, {hourLabel}};
+    for (const auto& column : columns) {
+        int width = 0;
+        for (QWidget* w : column)
+            width = std::max(width, w->sizeHint().width());
+        int y = 20;
+        for (QWidget* w : column) {
+            w->setGeometry(x, y, width, 20);
+            y += 24;
+        }
+        x += width + spacing;
+    }
+    ftp_hour->setGeometry(hourLabel->x(), 42, 70, 22);
+    step->setGeometry(272, 22, std::max(320, hourLabel->geometry().right() + 12), 96);
+    const int buttonsX = step->geometry().right() + 1 + 12;
 
     ftp_start = new QPushButton("Start", box);
-    ftp_start->setGeometry(604, 40, 80, 28);
+    ftp_start->setGeometry(buttonsX, 40, 80, 28);
 
     ftp_file = MakeLabel("File ready to Transfer :", box, 40, 126, 700, 20);
     ftp_file->setAutoFillBackground(true);
@@ -116,16 +130,16 @@ void TPagesDlg::BuildInternetSheet()
     ftp_no_live->setStyleSheet("background-color: red; color: white; font-size: 24pt; font-weight: bold;");
 
     save_jpg_ftp = new QPushButton("Save  JPG  file Now !", box);
-    save_jpg_ftp->setGeometry(600, 76, 150, 26);
+    save_jpg_ftp->setGeometry(buttonsX, 76, 150, 26);
     save_jpg_ftp->setVisible(false);
     jpgeveryday = new QCheckBox("Save JPG every day", box);
-    jpgeveryday->setGeometry(600, 104, 150, 20);
+    jpgeveryday->setGeometry(buttonsX, 104, 150, 20);
     jpgeveryday->setVisible(false);
 
     // Stop unlocks the sheet, so it cannot sit inside the group box that the lock
     // disables: it stands on the sheet, beside Start.
     ftp_stop = new QPushButton("Stop", internet_sheet);
-    ftp_stop->setGeometry(box->x() + 692, box->y() + 40, 80, 28);
+    ftp_stop->setGeometry(box->x() + ftp_start->geometry().right() + 1 + 8, box->y() + 40, 80, 28);
     ftp_stop->setEnabled(false);
     ftp_stop->raise();
 

@@ -2,6 +2,8 @@
 // under the fake clock.
 #include "tests/recorder/forms/form1_fixture.h"
 
+#include "tests/common/caption_fit.h"
+
 #include "platform/png_io.h"
 #include "recorder/widgets.h"
 
@@ -10,6 +12,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 
 #include <vector>
@@ -40,14 +43,16 @@ TEST_F(Form1Test, StartUpBuildsTheWindowReadsTheFilesAndStartsCapture)
         const char* caption;
     } controls[] = {
         {f.Label1, 19, 9, "Signal"},        {f.ProgressBar1, 19, 29, nullptr}, {f.Edit1, 149, 23, ""},
-        {f.Label4, 233, 8, "Signal Level"}, {f.SpinEdit3, 309, 4, nullptr},    {f.Label5, 431, 8, "f1(high)"},
+        {f.Label4, -1, 8, "Signal Level"},  {f.SpinEdit3, 309, 4, nullptr},    {f.Label5, 431, 8, "f1(high)"},
         {f.SpinEdit4, 487, 4, nullptr},     {f.Label7, 547, 16, "Hz"},         {f.Label6, 431, 37, "f2(Low)"},
         {f.SpinEdit5, 487, 35, nullptr},    {f.Label8, 547, 47, "Hz"},         {f.Button1, 580, 4, "Start"},
         {f.Button2, 580, 35, "Stop"},       {f.Image1, 35, 70, nullptr},
     };
     for (const auto& c : controls) {
         SCOPED_TRACE(c.w->metaObject()->className() + std::string(" at ") + std::to_string(c.x));
-        EXPECT_EQ(c.w->pos(), QPoint(c.x, c.y));
+        if (c.x >= 0) {
+            EXPECT_EQ(c.w->pos(), QPoint(c.x, c.y));
+        }
         if (!c.caption)
             continue;
         if (auto* l = qobject_cast<QLabel*>(c.w)) {
@@ -58,6 +63,12 @@ TEST_F(Form1Test, StartUpBuildsTheWindowReadsTheFilesAndStartsCapture)
             EXPECT_EQ(e->text(), c.caption);
         }
     }
+    // "Signal Level" at 233 unless the font needs it further left to keep the
+    // platform's spacing from its box.
+    EXPECT_LE(f.Label4->x(), 233);
+    EXPECT_EQ(f.Label4->y(), 8);
+    EXPECT_GE(f.SpinEdit3->x() - f.Label4->geometry().right() - 1,
+              f.style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing));
     EXPECT_EQ(f.ProgressBar1->size(), QSize(128, 12));
     EXPECT_EQ(f.Edit1->width(), 35);
     EXPECT_EQ(f.Image1->size(), QSize(629, 400));
@@ -415,4 +426,13 @@ TEST_F(Form1Test, TypingABandEdgeIsLeftAloneUntilTheEditingEnds)
     EXPECT_EQ(f.SpinEdit4->Value(), 1099);
     column();
     EXPECT_EQ(f.SpinEdit4->text(), "1100");
+}
+
+TEST_F(Form1Test, CaptionsShowWhole)
+{
+    WriteFiles();
+    TForm1& f = Create();
+    f.show();
+    for (const std::string& p : testing_support::CaptionProblems(&f))
+        ADD_FAILURE() << p;
 }
