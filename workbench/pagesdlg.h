@@ -11,6 +11,7 @@
 
 #include <QMainWindow>
 #include <functional>
+#include <memory>
 #include <string>
 
 class QAction;
@@ -240,6 +241,24 @@ public:
     // ---- Live recorder mode (pagesdlg_live_tarnek.cpp)
     // Puts the Live menu into its live state, naming the source in `caption`.
     void SwitchMenuToLiveMode(const std::string& caption);
+    // What a confirmed live start changes before its first pass is through: menus,
+    // timers, the source label and the captions the start sets.
+    struct LiveWindowState;
+    // Made when a start is confirmed; unless Keep() is called, it puts the window
+    // back as it was, so a first pass that raises shows no mode running.
+    class LiveStartRollback {
+    public:
+        explicit LiveStartRollback(TPagesDlg& f);
+        ~LiveStartRollback();
+        LiveStartRollback(const LiveStartRollback&) = delete;
+        LiveStartRollback& operator=(const LiveStartRollback&) = delete;
+        void Keep() { keep_ = true; }
+
+    private:
+        TPagesDlg& f_;
+        std::unique_ptr<LiveWindowState> before_;
+        bool keep_ = false;
+    };
     // Starts an upload when the live minute and the connection call for one.
     void CheckUploadTrigger();
     void BuildLiveTarnek();

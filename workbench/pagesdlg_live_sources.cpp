@@ -96,6 +96,7 @@ void StartCountSource(TPagesDlg& f, const CountMode& mode)
 
     const auto chosen = f.platform.dialogs->OpenFile(live::DialogFilter(info.filterName, mask), f.settings.distantDir);
     if (chosen) {
+        TPagesDlg::LiveStartRollback rollback(f);
         f.TransferCount = 0;
         f.TransferAbortCount = 0;
         f.AllLiveTimersOff();
@@ -122,6 +123,7 @@ void StartCountSource(TPagesDlg& f, const CountMode& mode)
         f.LastProcessedMonth = f.date.CurMonth;
         TPagesDlg::SetTimerEnabled(f.*mode.timer, true);
         f.LiveModeRunning = true;
+        rollback.Keep();
     }
     StartEnded(f);
 }
@@ -216,6 +218,7 @@ void TPagesDlg::AllZORLfiles1Click()
     settings.osName = GetWindowsName(platform.osMajor, platform.osMinor);
     const auto chosen = platform.dialogs->OpenFile(live::kZorlFilter, settings.distantDir);
     if (chosen) {
+        LiveStartRollback rollback(*this);
         TransferCount = 0;
         TransferAbortCount = 0;
         AllLiveTimersOff();
@@ -242,6 +245,7 @@ void TPagesDlg::AllZORLfiles1Click()
             SetTimerEnabled(timer_update_zorl_live, true);
             LiveModeRunning = true;
         }
+        rollback.Keep();
     }
     StartEnded(*this);
 }

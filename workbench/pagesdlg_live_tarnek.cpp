@@ -57,6 +57,81 @@ void TPagesDlg::SwitchMenuToLiveMode(const std::string& caption)
     LiveMode->setObjectName("LiveMode");
 }
 
+struct TPagesDlg::LiveWindowState {
+    QList<QAction*> menuBar;
+    QAction* esp = nullptr;
+    QAction* liveMode = nullptr;
+    std::vector<std::pair<QTimer*, bool>> timers;
+    bool liveModeRunning = false;
+    std::string clientAppli, method;
+    bool distantFlag = false;
+    uint8_t sourceLoaded = 0;
+    bool noData = true, label11 = true, comboBox1 = true, comboBox2 = true, processbarShown = true;
+    int processbar = 0, pb1 = 0;
+    pic::Picture image1{1, 1};
+};
+
+TPagesDlg::LiveStartRollback::LiveStartRollback(TPagesDlg& f) : f_(f), before_(std::make_unique<LiveWindowState>())
+{
+    LiveWindowState& s = *before_;
+    s.menuBar = f.menuBar()->actions();
+    s.esp = f.esp;
+    s.liveMode = f.LiveMode;
+    for (QTimer* t : {f.timer_update_zorl_live, f.timer_update_manalyzer, f.Timer_update_msd,
+                      f.Timer_update_spectrum_lab, f.Timer_update_meteorv8, f.Timer_live_tarnek, f.Timer_transfer})
+        s.timers.emplace_back(t, t->isActive());
+    s.liveModeRunning = f.LiveModeRunning;
+    s.clientAppli = f.settings.clientAppli;
+    s.method = f.station.method;
+    s.distantFlag = f.settings.distantFlag;
+    s.sourceLoaded = f.SourceLoaded;
+    s.noData = !f.ftp_no_live->isHidden();
+    s.label11 = !f.Label11->isHidden();
+    s.comboBox1 = f.ComboBox1->isEnabled();
+    s.comboBox2 = f.ComboBox2->isEnabled();
+    s.processbarShown = !f.processbar->isHidden();
+    s.processbar = f.processbar->value();
+    s.pb1 = f.pb1->value();
+    s.image1 = f.Image1->picture();
+}
+
+TPagesDlg::LiveStartRollback::~LiveStartRollback()
+{
+    if (keep_)
+        return;
+    const LiveWindowState& s = *before_;
+    QMenuBar* bar = f_.menuBar();
+    for (QAction* a : bar->actions())
+        bar->removeAction(a);
+    for (QAction* a : s.menuBar)
+        bar->addAction(a);
+    for (QAction* made : {f_.esp, f_.LiveMode})
+        if (made && !s.menuBar.contains(made))
+            made->deleteLater();
+    f_.esp = s.esp;
+    f_.LiveMode = s.liveMode;
+    for (const auto& [timer, on] : s.timers)
+        SetTimerEnabled(timer, on);
+    f_.LiveModeRunning = s.liveModeRunning;
+    f_.settings.clientAppli = s.clientAppli;
+    f_.station.method = s.method;
+    f_.settings.distantFlag = s.distantFlag;
+    f_.SourceLoaded = s.sourceLoaded;
+    f_.ftp_no_live->setVisible(s.noData);
+    f_.Label11->setVisible(s.label11);
+    f_.ComboBox1->setEnabled(s.comboBox1);
+    f_.ComboBox2->setEnabled(s.comboBox2);
+    f_.processbar->setVisible(s.processbarShown);
+    f_.processbar->setValue(s.processbar);
+    f_.pb1->setValue(s.pb1);
+    f_.Image1->SetPicture(s.image1);
+    // The settings file goes back too; the error being shown is the start's, not this.
+    try {
+        SaveOrvaneIni(f_.settings);
+    } catch (...) {
+    }
+}
+
 void TPagesDlg::CheckUploadTrigger()
 {
     if (date.CurMin == LastTickMinute)
@@ -144,6 +219,7 @@ void TPagesDlg::Tarnek1Click()
     const std::string pattern = live::MonthImagePattern(yearShort, date.CurMonthText);
     const auto chosen = platform.dialogs->OpenFile(pattern + "|" + pattern, settings.distantDir);
     if (chosen) {
+        LiveStartRollback rollback(*this);
         const std::string& P = *chosen;
         TransferCount = 0;
         TransferAbortCount = 0;
@@ -207,6 +283,7 @@ void TPagesDlg::Tarnek1Click()
         ReloadMonthBulletin();
         Advance(processbar, 25);
         LiveModeRunning = true;
+        rollback.Keep();
     }
     save_jpg_ftpClick();
     ftp_startClick();

@@ -7,9 +7,12 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
+
+#include <filesystem>
 
 using testing_support::Exists;
 using testing_support::ReadAll;
@@ -201,18 +204,65 @@ TEST_F(LiveSourcesTest, CancelledStartLeavesTheRunningModeAndMeteorV8GivesWayToT
     EXPECT_FALSE(LiveMenuShown());
 }
 
-TEST_F(LiveSourcesTest, MissingSourceFileEndsTheStartWithNoModeRunning)
+// A start whose first pass raises (a missing source file, a bulletin that cannot be
+// written) shows its error and puts the window back as it was: the Meteor v 8 mode
+// that ran before runs on, with its label, menus and captions, and the start can be
+// made again once the file is there.
+TEST_F(LiveSourcesTest, FailedFirstPassPutsTheWindowBack)
 {
-    TPagesDlg& f = CreateAt(At(2016, 5, 3, 14, 20));
-    Choose(src + "/gone.DAT");
-    f.Guard([&f] { f.MAnalyzerfile1Click(); });
-    ASSERT_EQ(tp.dialogs.boxes.size(), 1u);
-    EXPECT_EQ(tp.dialogs.boxes[0].kind, dlg::BoxKind::Error);
-    EXPECT_TRUE(RunningLiveTimers().empty());
-    EXPECT_EQ(f.settings.clientAppli, "MAnalyzer");
-    EXPECT_NE(ReadAll(dir.file("ORVANE.INI")).find("MAnalyzer"), std::string::npos);
-    EXPECT_TRUE(LiveMenuShown());
-    EXPECT_FALSE(Exists(OwnBulletin("052016")));
+    struct Case {
+        const char* name;
+        void (TPagesDlg::*start)();
+        const char* chosen; // in the source folder, missing
+        bool blockBulletin; // the month's bulletin path taken by a folder
+    };
+    const Case cases[] = {
+        {"MAnalyzer", &TPagesDlg::MAnalyzerfile1Click, "gone.DAT", false},
+        {"MSD", &TPagesDlg::MSD1Click, "1-5-16.hor", true},
+        {"SpectrumLab", &TPagesDlg::SpectrumLab1Click, "ZORL-201605.dat", false},
+        {"MeteorV8", &TPagesDlg::Meteorv801Click, "03052016.sta", false},
+        {"ZorlFile", &TPagesDlg::AllZORLfiles1Click, "obs_052016.TXT", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        TPagesDlg& f = CreateAt(At(2016, 5, 3, 14, 20));
+        StartOn(&TPagesDlg::Meteorv801Click, "running.sta", "17;42\r\n");
+        files::DeleteFile(src + "/running.sta");
+        ASSERT_EQ(RunningLiveTimers(), std::vector<QTimer*>{f.Timer_update_meteorv8});
+        if (c.blockBulletin) {
+            files::DeleteFile(OwnBulletin("052016"));
+            files::CreateDir(OwnBulletin("052016"));
+        }
+        const QList<QAction*> menus = f.menuBar()->actions();
+        const bool label11 = f.Label11->isVisible(), pickers = f.ComboBox1->isEnabled();
+        tp.dialogs.boxes.clear();
+
+        Choose(src + "/" + c.chosen);
+        f.Guard([&f, &c] { (f.*c.start)(); });
+        ASSERT_EQ(tp.dialogs.boxes.size(), 1u);
+        EXPECT_EQ(tp.dialogs.boxes[0].kind, dlg::BoxKind::Error);
+        EXPECT_EQ(RunningLiveTimers(), std::vector<QTimer*>{f.Timer_update_meteorv8});
+        EXPECT_FALSE(f.Timer_transfer->isActive());
+        EXPECT_EQ(f.menuBar()->actions(), menus);
+        EXPECT_EQ(f.settings.clientAppli, "Meteor v 8");
+        EXPECT_EQ(f.station.method, "Meteor v 8");
+        EXPECT_NE(ReadAll(dir.file("ORVANE.INI")).find("Meteor v 8"), std::string::npos);
+        EXPECT_EQ(f.Label11->isVisible(), label11);
+        EXPECT_EQ(f.ComboBox1->isEnabled(), pickers);
+        EXPECT_EQ(f.processbar->value(), 0);
+        EXPECT_TRUE(f.LiveModeRunning);
+        std::filesystem::remove(OwnBulletin("052016")); // the folder stays between cases
+    }
+
+    // With the file there the start goes through.
+    TPagesDlg& f = *form;
+    WriteAll(src + "/obs_052016.TXT", "");
+    Choose(src + "/obs_052016.TXT");
+    f.AllZORLfiles1Click();
+    EXPECT_EQ(RunningLiveTimers(), std::vector<QTimer*>{f.timer_update_zorl_live});
+    EXPECT_TRUE(MenuHas("Live mode ZORL is Running !"));
 }
 
 // ---------------------------------------------------------------- ZORL-file start

@@ -123,43 +123,65 @@ TEST_F(LiveTest, CancelledStartStillUploadsAndShowsTheChart)
     EXPECT_TRUE(HasBox("Please check Internet Connection type ")); // the upload step ran
 }
 
-TEST_F(LiveTest, StartFailures)
+// A start whose first pass raises shows the error and puts the window back as it was
+// before the start: menus, timers, source label, captions. Once the file is mended
+// the start goes through.
+TEST_F(LiveTest, StartFailuresPutTheWindowBack)
 {
     struct Case {
         const char* name;
-        bool writeImage;
-        const char* box; // start of the error box's text
-        bool tickOn;
+        const char* box;    // start of the error box's text
+        const char* broken; // a damaged image of the month, or nothing
     };
     const Case cases[] = {
         // Not decimal where the hour and minute stand: stops before the analysis.
-        {"AB24061513x0.png", false, "'x0' is not a valid integer value", false},
+        {"AB24061513x0.png", "'x0' is not a valid integer value", nullptr},
+        // A damaged image among the month's: the month scan stops at it.
+        {"AB2406151350.png", nullptr, "AB2406151340.png"},
         // May's image with no June bulletin yet: the reload fails after the threshold
         // step has switched the tick on.
-        {"AB2405201350.png", true, nullptr, true},
+        {"AB2405201350.png", nullptr, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         files::SetCurrentDir(dir.path()); // the open dialog entered the images' folder
         TPagesDlg& f = CreateOffline();
+        f.settings.clientAppli = "MSD";
+        const std::string method = f.station.method;
+        const auto menus = MenuCaptions(f);
+        const pic::Picture image1 = f.Image1->picture();
         tp.dialogs.boxes.clear();
-        const std::string path = rec() + "/" + c.name;
-        if (c.writeImage)
-            RecorderImage({2024, 5, 20, 13, 50}, {100});
-        Start(f, {2024, 6, 15, 14, 3, 0, 0}, path);
+        RecorderImage({2024, 5, 20, 13, 50}, {100});
+        RecorderImage({2024, 6, 15, 13, 50}, {100});
+        if (c.broken)
+            testing_support::WriteAll(rec() + "/" + c.broken, "not a picture");
+        Start(f, {2024, 6, 15, 14, 3, 0, 0}, rec() + "/" + c.name);
         bool errorBox = false;
         for (const auto& b : tp.dialogs.boxes)
             if (b.kind == dlg::BoxKind::Error && (!c.box || b.text.rfind(c.box, 0) == 0))
                 errorBox = true;
         EXPECT_TRUE(errorBox) << (tp.dialogs.boxes.empty() ? "" : tp.dialogs.boxes.back().text);
-        EXPECT_EQ(liveTickOn, c.tickOn);
+        EXPECT_FALSE(liveTickOn);
+        EXPECT_EQ(MenuCaptions(f), menus);
+        EXPECT_EQ(f.settings.clientAppli, "MSD");
+        EXPECT_EQ(f.station.method, method);
+        EXPECT_FALSE(f.LiveModeRunning);
         EXPECT_EQ(f.LastProcessedMonth, 0);
-        EXPECT_EQ(f.settings.clientAppli, "Tarnek");
-        EXPECT_EQ(MenuCaptions(f).back(), "Live mode Tarnek is Running !");
-        if (c.writeImage) {
-            EXPECT_NE(DayFile(f, "may202024").find("13:50\t1"), std::string::npos);
-            EXPECT_TRUE(Exists(Bulletin(f, "052024")));
+        EXPECT_EQ(f.processbar->value(), 0);
+        EXPECT_FALSE(f.ftp_no_live->isHidden());
+        EXPECT_TRUE(f.Image1->picture().Data() == image1.Data());
+
+        if (c.broken) {
+            files::DeleteFile(rec() + "/" + c.broken);
+            Start(f, {2024, 6, 15, 14, 4, 0, 0}, rec() + "/" + c.name);
+            EXPECT_TRUE(liveTickOn);
+            EXPECT_EQ(MenuCaptions(f).back(), "Live mode Tarnek is Running !");
+            EXPECT_EQ(f.LastProcessedMonth, 6);
         }
+        files::DeleteFile(Bulletin(f, "062024"));
+        form.reset();
+        files::DeleteFile(rec() + "/AB2405201350.png");
+        files::DeleteFile(rec() + "/AB2406151350.png");
     }
 }
 
