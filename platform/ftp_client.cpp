@@ -30,11 +30,6 @@ size_t OnReplyLine(char* data, size_t size, size_t count, void* user)
     return size * count;
 }
 
-bool HasLineBreak(const std::string& s)
-{
-    return s.find_first_of("\r\n") != std::string::npos;
-}
-
 struct SList {
     curl_slist* list = nullptr;
     ~SList() { curl_slist_free_all(list); }
@@ -42,6 +37,11 @@ struct SList {
 };
 
 } // namespace
+
+bool FitsOneCommand(const std::string& s)
+{
+    return s.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
+}
 
 std::string ParsePwdReply(const std::string& line)
 {
@@ -135,7 +135,7 @@ bool CurlFtpClient::Connect(const std::string& server, const std::string& accoun
                             uint16_t port)
 {
     Close();
-    if (HasLineBreak(account) || HasLineBreak(password))
+    if (!FitsOneCommand(server) || !FitsOneCommand(account) || !FitsOneCommand(password))
         return false;
     auto s = std::make_unique<Session>();
     s->curl = curl_easy_init();
@@ -187,7 +187,7 @@ std::string CurlFtpClient::CurrentDir()
 
 bool CurlFtpClient::ChangeDir(const std::string& path)
 {
-    if (!session_ || HasLineBreak(path))
+    if (!session_ || !FitsOneCommand(path))
         return false;
     if (session_->Run("", {"CWD " + path, "PWD"}) != CURLE_OK)
         return false;
@@ -198,7 +198,7 @@ bool CurlFtpClient::ChangeDir(const std::string& path)
 
 bool CurlFtpClient::PutFile(const std::string& localPath, const std::string& remoteName)
 {
-    if (!session_ || remoteName.empty())
+    if (!session_ || remoteName.empty() || !FitsOneCommand(remoteName))
         return false;
     FILE* f = std::fopen(files::Resolve(localPath).c_str(), "rb");
     if (!f)

@@ -68,6 +68,11 @@ private:
     std::unique_ptr<Session> session_;
 };
 
+// False when the text holds a CR, LF or NUL: sent to the server it would end the
+// command early or start another one. Every text that becomes part of a command or
+// of the login is held to it, on every route to the server.
+bool FitsOneCommand(const std::string& s);
+
 // The folder named by a "257" reply to PWD: the text between its quotes, doubled
 // quotes read as one; without quotes, the text after the code.
 std::string ParsePwdReply(const std::string& line);

@@ -390,6 +390,10 @@ void TPagesDlg::ftp_startClick()
             if (TransferCount <= 1)
                 save_obsClick();
         }
+    } else if (!CommandLineLoginFits(site)) {
+        // Refused as the in-process client refuses such a login: an aborted transfer,
+        // nothing started, then the report.
+        ++TransferAbortCount;
     } else {
         // An error starting the uploader ends the upload here: the sheet stays locked
         // until Stop, and the paused live ticks stay off.

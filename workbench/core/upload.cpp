@@ -1,6 +1,7 @@
 #include "workbench/core/upload.h"
 
 #include "platform/files.h"
+#include "platform/ftp_client.h"
 
 #include <cerrno>
 
@@ -121,13 +122,22 @@ std::string CurlConfig(const std::string& account, const std::string& password)
     return "user = \"" + quoted + "\"\n";
 }
 
-void CommandLineSend(shell::Shell& shell, const std::string& programDir, const std::string& subFolder,
+bool CommandLineLoginFits(const SiteSettings& site)
+{
+    return ftp::FitsOneCommand(site.uploadServerAddress) && ftp::FitsOneCommand(site.uploadAccountName) &&
+           ftp::FitsOneCommand(site.uploadAccountPassword);
+}
+
+bool CommandLineSend(shell::Shell& shell, const std::string& programDir, const std::string& subFolder,
                      const std::string& fileName, const SiteSettings& site, int32_t& transferAbortCount,
                      const std::string& program)
 {
-    RunHidden(shell, program, CurlUploadArgs(subFolder + "/" + fileName, site.uploadServerAddress),
-              files::Resolve(programDir), CurlConfig(site.uploadAccountName, site.uploadAccountPassword),
-              transferAbortCount);
+    const std::string localFile = subFolder + "/" + fileName;
+    if (!CommandLineLoginFits(site) || !ftp::FitsOneCommand(localFile))
+        return false;
+    RunHidden(shell, program, CurlUploadArgs(localFile, site.uploadServerAddress), files::Resolve(programDir),
+              CurlConfig(site.uploadAccountName, site.uploadAccountPassword), transferAbortCount);
+    return true;
 }
 
 std::string LastTransferText(const clk::LocalTime& t)

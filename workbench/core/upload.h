@@ -78,9 +78,15 @@ std::vector<std::string> CurlUploadArgs(const std::string& localFile, const std:
 // a command line: `user = "account:password"`, quoted and escaped.
 std::string CurlConfig(const std::string& account, const std::string& password);
 
+// False when the server, the account or the password holds a CR, LF or NUL: the
+// in-process client refuses such a login, and curl would send a line break on.
+bool CommandLineLoginFits(const SiteSettings& site);
+
 // Step of the command-line transport for one file: `subFolder` ("zorl" or "img") and
 // `fileName` under `programDir`, which is the working folder. Raises RunHiddenError.
-void CommandLineSend(shell::Shell& shell, const std::string& programDir, const std::string& subFolder,
+// Starts nothing and returns false when the login does not fit (above) or the file's
+// path holds a CR, LF or NUL.
+bool CommandLineSend(shell::Shell& shell, const std::string& programDir, const std::string& subFolder,
                      const std::string& fileName, const SiteSettings& site, int32_t& transferAbortCount,
                      const std::string& program = kCurlProgram);
 

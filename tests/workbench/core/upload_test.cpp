@@ -345,3 +345,49 @@ TEST_F(UploadServerTest, CommandLineTransportWithTheSystemCurl)
     EXPECT_TRUE(WaitForFileContent(remote.file(pictureName), picture, 10000)) << server->Log();
     EXPECT_EQ(aborts, 0);
 }
+
+TEST_F(UploadServerTest, CommandLineTransportRefusesLineBreaksAndNulAsTheInProcessClientDoes)
+{
+    using namespace std::string_literals;
+    auto server = Start("elradfmwMT");
+    WriteAll(remote.file("victim"), "keep");
+    const std::string address = "127.0.0.1:" + std::to_string(server->port());
+    struct Case {
+        const char* field;
+        std::string server, account, password, fileName;
+    };
+    const Case cases[] = {
+        {"password CR LF", address, "obs", "ab\r\nDELE victim", bulletinName},
+        {"password LF", address, "obs", "ab\nDELE victim", bulletinName},
+        {"password NUL", address, "obs", "ab\0DELE victim"s, bulletinName},
+        {"account CR LF", address, "obs\r\nDELE victim", password, bulletinName},
+        {"account NUL", address, "obs\0x"s, password, bulletinName},
+        {"server CR LF", address + "/\r\nDELE victim", "obs", password, bulletinName},
+        {"server NUL", address + "\0x"s, "obs", password, bulletinName},
+        {"folder CR LF", address, "obs", password, "a\r\nDELE victim"},
+    };
+    shell::SystemShell sh;
+    ftp::CurlFtpClient client({2000, 5, 5000, 10, static_cast<uint16_t>(server->port())});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        const SiteSettings site{.uploadServerAddress = c.server, .uploadAccountName = c.account,
+                                .uploadAccountPassword = c.password};
+        int32_t aborts = 0;
+        EXPECT_FALSE(CommandLineSend(sh, program.path() + "\\", "zorl", c.fileName, site, aborts));
+        EXPECT_EQ(aborts, 0); // the upload counts the refusal, once
+        // The in-process client refuses the same login.
+        if (c.fileName == bulletinName) {
+            EXPECT_FALSE(client.Connect(c.server == address ? "127.0.0.1" : c.server, c.account, c.password, 21));
+        }
+    }
+    // A good run after the refused ones: once its file is there, no earlier run can
+    // have reached the server, which saw one login and no other command.
+    const SiteSettings good{.uploadServerAddress = address, .uploadAccountName = "obs", .uploadAccountPassword = password};
+    int32_t aborts = 0;
+    ASSERT_TRUE(CommandLineSend(sh, program.path() + "\\", "zorl", bulletinName, good, aborts));
+    EXPECT_TRUE(WaitForFileContent(remote.file(bulletinName), bulletin, 10000)) << server->Log();
+    server->Stop();
+    const std::string log = server->Log();
+    EXPECT_EQ(log.find("DELE"), std::string::npos) << log;
+    EXPECT_EQ(ReadAll(remote.file("victim")), "keep");
+}

@@ -180,6 +180,38 @@ TEST_F(UploadSheetTest, RefusedLoginAndClosedPortCountAbortsWithoutHanging)
     ExpectUnlocked(f);
 }
 
+TEST_F(UploadSheetTest, LineBreakInTheLoginGivesTheSameReportOnBothTransports)
+{
+    TPagesDlg& f = Ready();
+    StartServer(f);
+    WriteAll(remote.file("victim"), "keep");
+    shell::SystemShell systemShell;
+    tp.platform.shell = &systemShell;
+    int aborted = 0;
+    for (const char* os : {"Unknown (Windows 0.0)", "Windows XP"}) {
+        SCOPED_TRACE(os);
+        f.settings.osName = os;
+        f.site.uploadServerAddress = "127.0.0.1:" + std::to_string(server->port());
+        if (TransportFor(os) == UploadTransport::InProcess)
+            f.site.uploadServerAddress = "127.0.0.1";
+        f.site.uploadAccountPassword = password + "\r\nDELE victim";
+        f.ftp_start->click();
+        ++aborted;
+        ExpectReport(f, aborted, aborted, " and ");
+        ExpectUnlocked(f);
+        EXPECT_TRUE(tp.dialogs.boxes.empty());
+    }
+    // A good upload after them: once its files are there, the server has seen no
+    // other command from the refused ones.
+    f.site.uploadAccountPassword = password;
+    f.ftp_start->click();
+    ExpectReport(f, 3, 2, bulletinName + " and " + pictureName);
+    EXPECT_TRUE(WaitForFileContent(remote.file(pictureName), LocalPicture(), 10000)) << server->Log();
+    server->Stop();
+    EXPECT_EQ(server->Log().find("DELE"), std::string::npos) << server->Log();
+    EXPECT_EQ(Uploaded("victim"), "keep");
+}
+
 TEST_F(UploadSheetTest, FolderThatCannotBeSetShowsItsBoxAndBothFilesArePut)
 {
     TPagesDlg& f = Ready();
