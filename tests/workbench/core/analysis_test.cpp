@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <sys/stat.h>
 #include <system_error>
 #include <thread>
 
@@ -675,4 +676,23 @@ TEST_F(MonthScan, CacheDecodesOnlyWhatChanged)
     EXPECT_EQ(check(3, "removed images").view.editF, Image("AB2404020010.png"));
     EXPECT_EQ(cache.Size(), 2u);
     EXPECT_EQ(cache.Decodes(), 4);
+}
+
+// A day file that already holds what the scan would write is left as it is; only the
+// days whose lines change are replaced.
+TEST_F(MonthScan, DayFilesWhoseLinesDoNotChangeAreLeftAsTheyAre)
+{
+    Save("AB2404020000.png", {10});
+    Save("AB2404030000.png", {10, 10});
+    const auto inode = [&](const char* name) {
+        struct stat st {};
+        ::stat(DayFile(name).c_str(), &st);
+        return st.st_ino;
+    };
+    RunBoth(Image("AB2404020000.png"), 2);
+    const auto day2 = inode("Obs_apr022024.dat"), day3 = inode("Obs_apr032024.dat");
+    Save("AB2404030010.png", {20});
+    RunBoth(Image("AB2404020000.png"), 2);
+    EXPECT_EQ(inode("Obs_apr022024.dat"), day2);
+    EXPECT_NE(inode("Obs_apr032024.dat"), day3);
 }
