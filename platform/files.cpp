@@ -31,6 +31,21 @@ std::string Slashed(const std::string& path)
     return out;
 }
 
+std::string ShownPath(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    char previous = 0;
+    for (char c : text) {
+        const bool separator = c == '\\' || c == '/';
+        const bool previousSeparator = previous == '\\' || previous == '/';
+        if (!(separator && previousSeparator && (c == '\\' || previous == '\\')))
+            out.push_back(c == '\\' ? '/' : c);
+        previous = c;
+    }
+    return out;
+}
+
 namespace {
 
 bool HasNul(const std::string& p)

@@ -19,6 +19,12 @@ public:
 // "\" -> "/" (no case resolution).
 std::string Slashed(const std::string& path);
 
+// A text shown to the user (a path, or a message naming one) with this platform's
+// folder separator: each "\" becomes "/", and a separator doubled by joining "\" and
+// "/" is shown once. Other doubled "/", as in "ftp://", stay. In this system's paths
+// and messages "\" only ever separates folders.
+std::string ShownPath(const std::string& text);
+
 // The path as it exists on disk: separators normalised, then each component that
 // does not exist under its exact name looked up case-insensitively in its folder.
 // A component that matches nothing is kept as written. A path holding a NUL byte,

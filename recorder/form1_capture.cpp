@@ -2,6 +2,7 @@
 #include "recorder/form1.h"
 
 #include "platform/dialogs.h"
+#include "platform/files.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/text.h"
 #include "recorder/widgets.h"
@@ -90,6 +91,6 @@ void TForm1::ShowSaveFailure(const std::string& message)
         SaveFailureNotice = new QMessageBox(QMessageBox::Critical, kProgramName, QString(), QMessageBox::Ok, this);
         SaveFailureNotice->setWindowModality(Qt::NonModal);
     }
-    SaveFailureNotice->setText(Q(dlg::ErrorBoxText(message)));
+    SaveFailureNotice->setText(Q(dlg::ErrorBoxText(files::ShownPath(message))));
     SaveFailureNotice->show();
 }

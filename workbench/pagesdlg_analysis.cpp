@@ -1,6 +1,7 @@
 // Tarnek sheet: the last spectrogram image, the day strip and the month scan.
 #include "workbench/pagesdlg.h"
 
+#include "platform/files.h"
 #include "platform/qt/qt_dialogs.h"
 #include "workbench/core/analysis.h"
 #include "workbench/widgets.h"
@@ -17,7 +18,7 @@ public:
     explicit SheetScanView(TPagesDlg& f) : f_(f) {}
     void Processbar(int position) override { f_.processbar->setValue(position); }
     void Pb1(int position) override { f_.pb1->setValue(std::min(position, f_.pb1->maximum())); }
-    void EditF(const std::string& text) override { f_.Edit_f->setText(Q(text)); }
+    void EditF(const std::string& text) override { f_.Edit_f->setText(Q(files::ShownPath(text))); }
     pic::Picture& Strip() override { return f_.Image2->picture(); }
 
 private:

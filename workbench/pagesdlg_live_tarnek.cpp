@@ -192,7 +192,7 @@ int32_t TPagesDlg::ComputeAwaitedSlot()
     SetMonthFileNames();
     ExpectedImagePath = slot.path;
     MonthScanSource = ExpectedImagePath;
-    Edit_f->setText(Q(ExpectedImagePath));
+    Edit_f->setText(Q(files::ShownPath(ExpectedImagePath)));
     return slot.minute;
 }
 

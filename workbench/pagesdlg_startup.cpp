@@ -219,7 +219,7 @@ bool TPagesDlg::TimerEnabled(const QTimer* timer)
 
 void TPagesDlg::ShowBox(dlg::BoxKind kind, const std::string& title, const std::string& text)
 {
-    platform.dialogs->MessageBox(kind, title, text);
+    platform.dialogs->MessageBox(kind, title, files::ShownPath(text));
 }
 
 void TPagesDlg::OpenAddress(const std::string& address)

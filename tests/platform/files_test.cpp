@@ -114,6 +114,22 @@ bool IsLink(const std::string& path)
 
 } // namespace
 
+TEST(Paths, ShownWithThisPlatformsSeparator)
+{
+    const struct {
+        const char *text, *shown;
+    } cases[] = {
+        {"/home/obs/orvane\\img\\North_Hill_122026.png", "/home/obs/orvane/img/North_Hill_122026.png"},
+        {"/home/obs/orvane/\\zorl\\x.TXT", "/home/obs/orvane/zorl/x.TXT"},
+        {"Cannot create file \"/tmp/a\\img\\b.png\". No such file or directory",
+         "Cannot create file \"/tmp/a/img/b.png\". No such file or directory"},
+        {"ftp://server/zorl//x", "ftp://server/zorl//x"},
+        {"no path at all", "no path at all"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(files::ShownPath(c.text), c.shown) << c.text;
+}
+
 TEST(ReplacingWriter, KeepsPermissionBitsAndRefusesWhatItsOwnerMayNotWrite)
 {
     struct Case {

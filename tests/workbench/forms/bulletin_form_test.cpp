@@ -8,10 +8,12 @@
 #include <QLineEdit>
 #include <QHeaderView>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
+#include <unistd.h>
 
 using testing_support::Exists;
 using testing_support::ReadAll;
@@ -131,6 +133,20 @@ TEST_F(BulletinFormTest, GridShowsEveryCountWholeAndFillsTheSheet)
     EXPECT_GE(g->width(), sheet->width() - 8);
     EXPECT_GE(g->geometry().bottom(), f.ComboBox3->y() - 12);
     EXPECT_GE(f.ComboBox3->geometry().bottom(), sheet->height() - 12);
+}
+
+TEST_F(BulletinFormTest, ErrorBoxShowsThePathWithThisPlatformsSeparator)
+{
+    TPagesDlg& f = Create();
+    f.no_name_timer->stop();
+    // Without the picture folder the chart's PNG cannot be written.
+    ASSERT_EQ(::rmdir(dir.file("img").c_str()), 0);
+    tp.dialogs.boxes.clear();
+    f.Button3->click();
+    ASSERT_EQ(tp.dialogs.boxes.size(), 1u);
+    const std::string text = tp.dialogs.boxes[0].text;
+    EXPECT_NE(text.find(dir.path() + "/img/NAME_"), std::string::npos) << text;
+    EXPECT_EQ(text.find('\\'), std::string::npos) << text;
 }
 
 TEST_F(BulletinFormTest, ClearKeepsTheGridHeaders)
