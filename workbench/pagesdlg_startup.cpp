@@ -49,9 +49,13 @@ TPagesDlg::TPagesDlg(Platform& p, QWidget* parent)
     // The site settings are taken in a step of their own, so a creation step that
     // failed (a missing picture, say) never leaves the upload on the default account.
     Guard([this] {
-        site = LoadSiteSettings(settings.programDir);
+        std::string warning;
+        site = LoadSiteSettings(settings.programDir, warning);
         NetworkWebSite1->setText(Q(HostOf(site.networkWebAddress)));
         emailNote->setText(Q(EmailNoteText(site.networkWebAddress)));
+        // Read once per run, so said once.
+        if (!warning.empty())
+            ShowBox(dlg::BoxKind::Information, "Information", warning);
     });
 }
 

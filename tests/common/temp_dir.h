@@ -24,4 +24,8 @@ std::string ReadAll(const std::string& path);
 void WriteAll(const std::string& path, const std::string& bytes);
 bool Exists(const std::string& path);
 
+// Sets or clears a file's immutable flag, under which even the superuser's chmod
+// fails; false where the file system or the process cannot.
+bool SetImmutable(const std::string& path, bool on);
+
 } // namespace testing_support

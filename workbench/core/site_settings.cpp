@@ -4,11 +4,15 @@
 #include "platform/text.h"
 
 #include <cerrno>
+#include <cstring>
+#include <string_view>
 #include <sys/stat.h>
 #include <utility>
 #include <vector>
 
 namespace {
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 std::vector<std::pair<const char*, std::string SiteSettings::*>> Keys()
 {
@@ -48,8 +52,9 @@ void SaveSiteSettings(const std::string& programDir, const SiteSettings& s)
     ::chmod(path.c_str(), 0600);
 }
 
-SiteSettings LoadSiteSettings(const std::string& programDir)
+SiteSettings LoadSiteSettings(const std::string& programDir, std::string& warning)
 {
+    warning.clear();
     SiteSettings s;
     const std::string path = SiteSettingsPath(programDir);
     if (!files::FileExists(path)) {
@@ -57,8 +62,16 @@ SiteSettings LoadSiteSettings(const std::string& programDir)
         return s;
     }
     files::TextReader r(path);
-    while (!r.Eof()) {
-        const std::string line = r.ReadLine();
+    // The file holds the upload password: no one but its owner reads it.
+    const std::string resolved = files::Resolve(path);
+    struct stat st;
+    if (::stat(resolved.c_str(), &st) == 0 && (st.st_mode & 077) != 0 &&
+        ::chmod(resolved.c_str(), st.st_mode & 07700) != 0)
+        warning = "\"" + resolved + "\" holds the upload password but others may read it: " + std::strerror(errno);
+    for (bool first = true; !r.Eof(); first = false) {
+        std::string line = r.ReadLine();
+        if (first && line.starts_with(kUtf8Bom))
+            line.erase(0, kUtf8Bom.size());
         const std::size_t eq = line.find('=');
         if (eq == std::string::npos)
             continue;

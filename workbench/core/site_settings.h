@@ -18,9 +18,12 @@ struct SiteSettings {
 std::string SiteSettingsPath(const std::string& programDir);
 
 // Reads SITE.INI from the program folder, writing it with the defaults first when
-// it is missing. Unknown keys are ignored; missing keys keep their defaults.
+// it is missing. Unknown keys are ignored; missing keys keep their defaults; a UTF-8
+// byte-order mark in front of the first key, as some editors save one, is skipped.
+// A file that others may read (made by hand) is narrowed to its owner; where that
+// fails, `warning` says so for the caller to show, else it is left empty.
 // Raises files::EInOutError when the file cannot be written or read.
-SiteSettings LoadSiteSettings(const std::string& programDir);
+SiteSettings LoadSiteSettings(const std::string& programDir, std::string& warning);
 void SaveSiteSettings(const std::string& programDir, const SiteSettings& s);
 
 // The host part of an address ("http://host/path" -> "host").

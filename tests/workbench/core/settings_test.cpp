@@ -240,7 +240,9 @@ TEST(EmailScramble, RoundTripsForEveryLengthAndStaysOnOneLine)
 TEST(SiteSettings, WrittenOwnerOnlyWithDefaultsAndReadBack)
 {
     TempDir d;
-    SiteSettings s = LoadSiteSettings(d.path());
+    std::string warning;
+    SiteSettings s = LoadSiteSettings(d.path(), warning);
+    EXPECT_EQ(warning, "");
     struct stat st;
     ASSERT_EQ(::stat(d.file("SITE.INI").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -248,8 +250,72 @@ TEST(SiteSettings, WrittenOwnerOnlyWithDefaultsAndReadBack)
     s.uploadAccountPassword = "p=w";
     s.networkWebAddress = "http://net.example";
     SaveSiteSettings(d.path(), s);
-    const SiteSettings back = LoadSiteSettings(d.path());
+    const SiteSettings back = LoadSiteSettings(d.path(), warning);
     EXPECT_EQ(back.uploadAccountPassword, "p=w");
     EXPECT_EQ(back.networkWebAddress, "http://net.example");
     EXPECT_EQ(HostOf("http://net.example/livedata/main.php"), "net.example");
+}
+
+namespace {
+
+mode_t ModeOf(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+} // namespace
+
+TEST(SiteSettings, HandMadeFileIsNarrowedToItsOwnerAndAByteOrderMarkSkipped)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+        mode_t mode, modeAfter;
+    };
+    const std::string keys = "UploadAccountPassword=secret\r\nUploadAccountName=acct\r\n";
+    const Case cases[] = {
+        {"0644 by hand", keys, 0644, 0600},
+        {"0666", keys, 0666, 0600},
+        {"0604", keys, 0604, 0600},
+        {"0600 stays", keys, 0600, 0600},
+        {"0400 stays", keys, 0400, 0400},
+        {"BOM", "\xEF\xBB\xBF" + keys, 0600, 0600},
+        {"BOM, LF ends", "\xEF\xBB\xBFUploadAccountPassword=secret\nUploadAccountName=acct\n", 0640, 0600},
+        {"BOM alone on a line", "\xEF\xBB\xBF\r\n" + keys, 0600, 0600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir d;
+        WriteAll(d.file("SITE.INI"), c.bytes);
+        ASSERT_EQ(::chmod(d.file("SITE.INI").c_str(), c.mode), 0);
+        std::string warning = "unset";
+        const SiteSettings s = LoadSiteSettings(d.path(), warning);
+        EXPECT_EQ(warning, "");
+        EXPECT_EQ(s.uploadAccountPassword, "secret");
+        EXPECT_EQ(s.uploadAccountName, "acct");
+        EXPECT_EQ(ModeOf(d.file("SITE.INI")), c.modeAfter);
+        EXPECT_EQ(ReadAll(d.file("SITE.INI")), c.bytes); // read, not rewritten
+    }
+    // A mark anywhere but in front of the first key is part of the line.
+    TempDir d;
+    WriteAll(d.file("SITE.INI"), "UploadAccountName=acct\r\n\xEF\xBB\xBFUploadAccountPassword=secret\r\n");
+    std::string warning;
+    EXPECT_EQ(LoadSiteSettings(d.path(), warning).uploadAccountPassword, "");
+}
+
+TEST(SiteSettings, FileThatCannotBeNarrowedIsReadAndSaidSo)
+{
+    TempDir d;
+    const std::string path = d.file("SITE.INI");
+    WriteAll(path, "UploadAccountPassword=secret\r\n");
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    if (!testing_support::SetImmutable(path, true))
+        GTEST_SKIP() << "no immutable flag here";
+    std::string warning;
+    const SiteSettings s = LoadSiteSettings(d.path(), warning);
+    testing_support::SetImmutable(path, false);
+    EXPECT_EQ(s.uploadAccountPassword, "secret");
+    EXPECT_EQ(warning, "\"" + path + "\" holds the upload password but others may read it: Operation not permitted");
+    EXPECT_EQ(ModeOf(path), 0644u);
 }

@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
+#include <sys/stat.h>
 
 using testing_support::Exists;
 using testing_support::ReadAll;
@@ -158,6 +159,33 @@ TEST_F(WorkbenchTest, MissingNoFilePictureStillTakesTheSiteSettings)
     EXPECT_EQ(f.site.uploadServerAddress, "ftp.own.example");
     EXPECT_EQ(f.site.uploadAccountPassword, "secret");
     EXPECT_EQ(f.NetworkWebSite1->text(), "own.example");
+}
+
+TEST_F(WorkbenchTest, SiteSettingsOthersMayReadAreNarrowedAtStartUpWithoutABox)
+{
+    WriteAll(dir.file("SITE.INI"), "\xEF\xBB\xBFUploadAccountPassword=secret\r\n");
+    ASSERT_EQ(::chmod(dir.file("SITE.INI").c_str(), 0644), 0);
+    TPagesDlg& f = Create(false);
+    EXPECT_TRUE(tp.dialogs.boxes.empty());
+    EXPECT_EQ(f.site.uploadAccountPassword, "secret");
+    struct stat st;
+    ASSERT_EQ(::stat(dir.file("SITE.INI").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(WorkbenchTest, SiteSettingsThatCannotBeNarrowedAreSaidSoOnce)
+{
+    WriteAll(dir.file("SITE.INI"), "UploadAccountPassword=secret\r\n");
+    ASSERT_EQ(::chmod(dir.file("SITE.INI").c_str(), 0644), 0);
+    if (!testing_support::SetImmutable(dir.file("SITE.INI"), true))
+        GTEST_SKIP() << "no immutable flag here";
+    TPagesDlg& f = Create(false);
+    testing_support::SetImmutable(dir.file("SITE.INI"), false);
+    ASSERT_EQ(tp.dialogs.boxes.size(), 1u);
+    EXPECT_EQ(tp.dialogs.boxes[0].kind, dlg::BoxKind::Information);
+    EXPECT_EQ(tp.dialogs.boxes[0].text,
+              "\"" + dir.path() + "/SITE.INI\" holds the upload password but others may read it: Operation not permitted");
+    EXPECT_EQ(f.site.uploadAccountPassword, "secret");
 }
 
 TEST_F(WorkbenchTest, UnwritableFolderReportsTheFolderError)
