@@ -338,8 +338,11 @@ public:
     void jpgeverydayClick();
     void internet_sheetShow();
     void ftp_stopClick();
-    // The upload decision: one per firing of Timer_transfer.
+    // The upload decision: one per firing of Timer_transfer. A firing inside a running
+    // count-file or ZORL-file pass waits for its end, keeping the trigger's hour and
+    // minute (-1: none waiting).
     void Timer_transferTimer();
+    int16_t DeferredTriggerHour = -1, DeferredTriggerMinute = -1;
     // The upload; an error starting the command-line uploader passes to the caller.
     void ftp_startClick();
     // Switches on the live timer that ClientAppli names (none for the others).
@@ -396,7 +399,7 @@ public:
     // Connects the five Live menu starts and their 1000 ms timers.
     void BuildLiveSources();
     std::string MAnalyzerSourcePath; // the mhdata file chosen at the start, imported every hour
-    bool LiveTickRunning = false;    // a tick delivered inside a running tick does nothing
+    bool LiveTickRunning = false;    // a count-file or ZORL-file pass is running
     void AllZORLfiles1Click();
     void MAnalyzerfile1Click();
     void MSD1Click();

@@ -40,8 +40,9 @@ constexpr CountMode kMeteorV8{CountSource::MeteorV8, &TPagesDlg::meteorv8_factor
                               &TPagesDlg::Timer_update_meteorv8};
 
 // The importers and the save let pending messages run, so a tick can be delivered
-// inside a running one. Such a tick does nothing: a reload between a pass's import
-// and its save would have the save write the old month back.
+// inside a running one. Such a tick only keeps the upload trigger (NestedTick): a
+// reload between a pass's import and its save would have the save write the old
+// month back.
 class TickHold {
 public:
     explicit TickHold(bool& running) : running_(running), nested_(running) { running_ = true; }
@@ -65,6 +66,15 @@ void NameBulletinAndPicture(TPagesDlg& f)
 {
     f.BulletinFileName = zorl::BulletinFileName(f.station.fileName, f.date.CurMonthText, f.date.CurYearText);
     f.PictureFileName = zorl::PictureFileName(f.station.fileName, f.date.CurMonthText, f.date.CurYearText);
+}
+
+// A tick inside a running pass: the clock's time and, at a new minute, the upload
+// trigger, whose upload Timer_transferTimer holds until the pass is over.
+void NestedTick(TPagesDlg& f)
+{
+    live::TakeTime(f.date, f.platform.clock->Now());
+    if (f.date.CurMin != f.LastTickMinute)
+        f.CheckUploadTrigger();
 }
 
 void StartEnded(TPagesDlg& f)
@@ -169,7 +179,7 @@ void CountTick(TPagesDlg& f, const CountMode& mode)
 {
     const TickHold hold(f.LiveTickRunning);
     if (hold.Nested())
-        return;
+        return NestedTick(f);
     BlinkLamp(f);
     live::TakeTime(f.date, f.platform.clock->Now());
     const live::CountTickPlan plan =
@@ -263,7 +273,7 @@ void TPagesDlg::timer_update_zorl_liveTimer()
 {
     const TickHold hold(LiveTickRunning);
     if (hold.Nested())
-        return;
+        return NestedTick(*this);
     BlinkLamp(*this);
     date.TakeDate(platform.clock->Now());
     live::TakeTime(date, date.NowStamp);

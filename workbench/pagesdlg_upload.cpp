@@ -323,10 +323,26 @@ void TPagesDlg::Timer_transferTimer()
 {
     // Every firing is one decision.
     SetTimerEnabled(Timer_transfer, false);
+    if (LiveTickRunning) {
+        // Armed by a tick delivered inside a running pass: no upload between the
+        // pass's import and its save.
+        if (DeferredTriggerMinute < 0) {
+            DeferredTriggerHour = date.CurHour;
+            DeferredTriggerMinute = date.CurMin;
+        }
+        SetTimerEnabled(Timer_transfer, true);
+        return;
+    }
+    int16_t hour = date.CurHour, minute = date.CurMin;
+    if (DeferredTriggerMinute >= 0) {
+        hour = DeferredTriggerHour;
+        minute = DeferredTriggerMinute;
+        DeferredTriggerHour = DeferredTriggerMinute = -1;
+    }
     const ConnectionType connection = no_internet->isChecked() ? ConnectionType::NoInternet
                                       : ftp_modem->isChecked() ? ConnectionType::Modem
                                                                : ConnectionType::Dsl;
-    if (!UploadDue({connection, CheckedTimeStep(), date.CurHour, date.CurMin, LastSlotHour,
+    if (!UploadDue({connection, CheckedTimeStep(), hour, minute, LastSlotHour,
                     settings.dailyTransferHour}))
         return;
     save_jpg_ftpClick();
@@ -340,6 +356,7 @@ void TPagesDlg::ftp_startClick()
     // The live ticks and the decision stay out of the upload, also while its boxes wait.
     LiveTimersOffButMeteorV8();
     SetTimerEnabled(Timer_transfer, false);
+    DeferredTriggerHour = DeferredTriggerMinute = -1;
     ProcessMessages();
     jpg_autoClick();
 

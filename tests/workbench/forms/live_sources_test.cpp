@@ -515,3 +515,47 @@ TEST_F(LiveSourcesTest, TickDeliveredInsideAPassChangesNothingBeforeItsSave)
     EXPECT_EQ(BulletinCount(OwnBulletin("052016"), 3, 17), 50);
     EXPECT_FALSE(f.LiveTickRunning);
 }
+
+// A pass still running at 15:05: the tick delivered inside it arms the upload, whose
+// decision, fired inside the pass too, waits for the pass's end and then uploads
+// for the trigger's minute, although the clock has moved on.
+TEST_F(LiveSourcesTest, TickInsideAPassStillArmsTheUploadThatRunsAfterIt)
+{
+    TPagesDlg& f = CreateAt(At(2016, 5, 3, 14, 20));
+    f.ftp_dsl->setChecked(true);
+    f.ftp_hourly->setChecked(true);
+    StartOn(&TPagesDlg::SpectrumLab1Click, "ZORL-201605.dat", "2016050317,42\r\n");
+    f.settings.osName = "Windows XP"; // the scripted shell counts the uploader's runs
+    f.TransferCount = 0;
+    tp.shell.started.clear();
+
+    int pumps = 0;
+    QTimer pump;
+    pump.setInterval(0);
+    QObject::connect(&pump, &QTimer::timeout, [&] {
+        ++pumps;
+        if (pumps > 2)
+            return;
+        tp.clock.Set(pumps == 1 ? At(2016, 5, 3, 15, 4, 30) : At(2016, 5, 3, 15, 5, 0));
+        f.Guard([&f] { f.Timer_update_spectrum_labTimer(); });
+        if (pumps == 2 && f.Timer_transfer->isActive())
+            f.Guard([&f] { f.Timer_transferTimer(); }); // its firing inside the pass
+    });
+    pump.start();
+    Tick(&TPagesDlg::Timer_update_spectrum_labTimer, At(2016, 5, 3, 15, 0, 0));
+    pump.stop();
+    ASSERT_GE(pumps, 2);
+    EXPECT_TRUE(tp.dialogs.boxes.empty()) << tp.dialogs.boxes[0].text;
+    EXPECT_EQ(f.LastTickMinute, 5);
+    EXPECT_TRUE(f.Timer_transfer->isActive());
+    EXPECT_EQ(f.TransferCount, 0); // nothing uploaded inside the pass
+    EXPECT_TRUE(tp.shell.started.empty());
+
+    Tick(&TPagesDlg::Timer_update_spectrum_labTimer, At(2016, 5, 3, 15, 6, 0));
+    f.Guard([&f] { f.Timer_transferTimer(); });
+    EXPECT_TRUE(tp.dialogs.boxes.empty()) << tp.dialogs.boxes[0].text;
+    EXPECT_EQ(f.TransferCount, 1);
+    EXPECT_EQ(tp.shell.started.size(), 2u);
+    EXPECT_FALSE(f.Timer_transfer->isActive());
+    EXPECT_TRUE(f.Timer_update_spectrum_lab->isActive());
+}
