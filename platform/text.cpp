@@ -38,7 +38,7 @@ int64_t LenientInt64(const std::string& s)
     if (i < n && (s[i] == '$' || s[i] == 'x' || s[i] == 'X')) {
         base = 16;
         ++i;
-    } else if (i + 1 < n && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
+    } else if (i + 1 < n && s[i] == '0' && s[i + 1] == 'x') { // "0X" is the digit 0, then a letter
         base = 16;
         i += 2;
     }

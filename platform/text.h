@@ -8,7 +8,7 @@
 namespace text {
 
 // Lenient number reading: leading blanks skipped, optional sign, decimal digits
-// ("$", "x", "X" or "0x" switch to hexadecimal). A text that ends right after its
+// ("$", "x", "X" or "0x" switch to hexadecimal; "0X" does not: "0X10" gives 0). A text that ends right after its
 // digits gives the signed number; when anything else follows, the digits read so far
 // give the value and the sign is dropped ("12abc" -> 12, "-3x" -> 3); no digit -> 0.
 // Values beyond the 64-bit range saturate.

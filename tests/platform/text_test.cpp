@@ -24,6 +24,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, LenientIntTest,
                       LenientCase{"-3", -3}, LenientCase{"-3x", 3}, LenientCase{"+7", 7},
                       LenientCase{"-", 0}, LenientCase{"$1F", 31}, LenientCase{"x10", 16},
                       LenientCase{"0x1f", 31}, LenientCase{"-0x10", -16}, LenientCase{"0x", 0},
+                      LenientCase{"0X10", 0}, LenientCase{"-0X10", 0}, LenientCase{"X10", 16},
+                      LenientCase{"$ff", 255}, LenientCase{"0x1G", 1}, LenientCase{"00x10", 0},
                       LenientCase{"\t5", 0}, LenientCase{"007", 7}, LenientCase{"1 2", 1},
                       LenientCase{"99999999999999999999999", INT64_MAX},
                       LenientCase{"-99999999999999999999999", INT64_MIN}));
