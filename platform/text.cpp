@@ -21,19 +21,66 @@ constexpr char16_t kCp1252High[32] = {
     0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178,
 };
 
+// Skips the leading blanks and an optional "-" or "+"; where the rest begins.
+std::size_t SkipBlanksAndSign(const std::string& s, bool& negative)
+{
+    std::size_t i = 0;
+    while (i < s.size() && s[i] == ' ')
+        ++i;
+    negative = i < s.size() && s[i] == '-';
+    if (i < s.size() && (s[i] == '-' || s[i] == '+'))
+        ++i;
+    return i;
+}
+
+// Magnitudes reach one past INT64_MAX, so INT64_MIN is read whole; beyond, they stay there.
+constexpr uint64_t kMagnitudeLimit = static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) + 1;
+
+struct Digits {
+    uint64_t magnitude = 0;
+    bool any = false;
+    std::size_t end = 0; // the first character after them
+};
+
+Digits ReadDigits(const std::string& s, std::size_t i, int base)
+{
+    Digits r;
+    for (; i < s.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        const int d = base == 10 ? (c >= '0' && c <= '9' ? c - '0' : -1) : HexValue(c);
+        if (d < 0)
+            break;
+        r.any = true;
+        if (r.magnitude > (kMagnitudeLimit - d) / base)
+            r.magnitude = kMagnitudeLimit;
+        else
+            r.magnitude = r.magnitude * base + d;
+    }
+    r.end = i;
+    return r;
+}
+
+int64_t Signed(uint64_t magnitude, bool negative)
+{
+    if (negative)
+        return magnitude >= kMagnitudeLimit ? std::numeric_limits<int64_t>::min() : -static_cast<int64_t>(magnitude);
+    return magnitude >= kMagnitudeLimit ? std::numeric_limits<int64_t>::max() : static_cast<int64_t>(magnitude);
+}
+
+int32_t Saturated32(int64_t v)
+{
+    if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+    if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(v);
+}
+
 } // namespace
 
 int64_t LenientInt64(const std::string& s)
 {
-    std::size_t i = 0;
-    const std::size_t n = s.size();
-    while (i < n && s[i] == ' ')
-        ++i;
     bool negative = false;
-    if (i < n && (s[i] == '-' || s[i] == '+')) {
-        negative = s[i] == '-';
-        ++i;
-    }
+    std::size_t i = SkipBlanksAndSign(s, negative);
+    const std::size_t n = s.size();
     int base = 10;
     if (i < n && (s[i] == '$' || s[i] == 'x' || s[i] == 'X')) {
         base = 16;
@@ -42,38 +89,35 @@ int64_t LenientInt64(const std::string& s)
         base = 16;
         i += 2;
     }
-    // Accumulate as a magnitude, saturating beyond the 64-bit range.
-    const uint64_t limit = static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) + 1;
-    uint64_t magnitude = 0;
-    bool anyDigit = false;
-    while (i < n) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        const int d = base == 10 ? (c >= '0' && c <= '9' ? c - '0' : -1) : HexValue(c);
-        if (d < 0)
-            break;
-        anyDigit = true;
-        if (magnitude > (limit - d) / base)
-            magnitude = limit;
-        else
-            magnitude = magnitude * base + d;
+    const Digits d = ReadDigits(s, i, base);
+    if (!d.any)
+        return 0;
+    // Anything after the digits drops the sign.
+    return Signed(d.magnitude, negative && d.end == n);
+}
+
+int64_t LeadingInt64(const std::string& s)
+{
+    bool negative = false;
+    std::size_t i = SkipBlanksAndSign(s, negative);
+    const std::size_t n = s.size();
+    int base = 10;
+    if (i < n && s[i] == '$') {
+        base = 16;
         ++i;
     }
-    if (!anyDigit)
-        return 0;
-    const bool trailing = i < n;
-    if (trailing)
-        negative = false;
-    if (negative)
-        return magnitude >= limit ? std::numeric_limits<int64_t>::min() : -static_cast<int64_t>(magnitude);
-    return magnitude >= limit ? std::numeric_limits<int64_t>::max() : static_cast<int64_t>(magnitude);
+    const Digits d = ReadDigits(s, i, base);
+    return d.any ? Signed(d.magnitude, negative) : 0;
 }
 
 int32_t LenientInt(const std::string& s)
 {
-    const int64_t v = LenientInt64(s);
-    if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-    if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(v);
+    return Saturated32(LenientInt64(s));
+}
+
+int32_t LeadingInt(const std::string& s)
+{
+    return Saturated32(LeadingInt64(s));
 }
 
 std::string TrimLeft(const std::string& s)

@@ -19,6 +19,14 @@ int64_t LenientInt64(const std::string& s);
 // number that would read as "no data".
 int32_t LenientInt(const std::string& s);
 
+// The number a text begins with, for files whose own rule is stricter: leading
+// blanks skipped, an optional "-" or "+", then decimal digits up to the first other
+// character ("$" in front of them: hexadecimal digits; no other prefix). The sign
+// holds whatever follows ("-50x" -> -50, "0x3E8" -> 0); no digit -> 0. Saturates as
+// the lenient rule does, at 64 bits and, narrowed, at 32.
+int64_t LeadingInt64(const std::string& s);
+int32_t LeadingInt(const std::string& s);
+
 // Removes every blank and control character (code <= 32) at both ends.
 std::string Trim(const std::string& s);
 std::string TrimLeft(const std::string& s);

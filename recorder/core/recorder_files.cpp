@@ -14,10 +14,11 @@ int32_t ClampToControl(int64_t v, int32_t lo, int32_t hi)
 
 void ReadCreateTxt(RecorderState& st, const std::string& path)
 {
+    // The file's own number rule, not the lenient one: "-50x" is -50, "0x3E8" is 0.
     files::TextReader r(path);
-    const int32_t level = text::LenientInt(r.ReadLine());
-    const int32_t f1 = text::LenientInt(r.ReadLine());
-    const int32_t f2 = text::LenientInt(r.ReadLine());
+    const int64_t level = text::LeadingInt64(r.ReadLine());
+    const int64_t f1 = text::LeadingInt64(r.ReadLine());
+    const int64_t f2 = text::LeadingInt64(r.ReadLine());
     r.Close();
     st.SignalLevel = ClampToControl(level, kSignalLevelMin, kSignalLevelMax);
     st.F1 = ClampToControl(f1, kBandEdgeMin, kBandEdgeMax);

@@ -15,8 +15,9 @@ inline constexpr const char* kHeaderFile = "Header.txt";
 // A value as a spin edit takes it: clamped to lo..hi.
 int32_t ClampToControl(int64_t v, int32_t lo, int32_t hi);
 
-// Reads three lines into SignalLevel, F1 and F2, each number read leniently (no
-// digits, or a missing line, give 0) and clamped to its control's range.
+// Reads three lines into SignalLevel, F1 and F2, each the number its line begins
+// with (text::LeadingInt64: sign and decimal digits, or "$" and hexadecimal; no
+// digits, or a missing line, give 0), clamped to its control's range.
 void ReadCreateTxt(RecorderState& st, const std::string& path = kCreateFile);
 
 // Creates or replaces the file with SignalLevel, F1 and F2, one decimal a line.

@@ -30,6 +30,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, LenientIntTest,
                       LenientCase{"99999999999999999999999", INT64_MAX},
                       LenientCase{"-99999999999999999999999", INT64_MIN}));
 
+TEST(LeadingInt, SignAndDecimalDigitsOrADollarForHexadecimal)
+{
+    const LenientCase cases[] = {
+        {"-50x", -50},   {"900x", 900},   {"-700abc", -700}, {"x50", 0},      {"0x3E8", 0},
+        {"X400", 0},     {"$3E8", 1000},  {"-$10", -16},     {"  +7 ", 7},    {"12", 12},
+        {"", 0},         {"-", 0},        {"abc", 0},        {"\t5", 0},      {"1 2", 1},
+        {"0X10", 0},     {"-99999999999999999999x", INT64_MIN}, {"99999999999999999999", INT64_MAX},
+    };
+    for (const LenientCase& c : cases)
+        EXPECT_EQ(text::LeadingInt64(c.in), c.out) << "text: '" << c.in << "'";
+    EXPECT_EQ(text::LeadingInt("1234567890"), 1234567890);
+    EXPECT_EQ(text::LeadingInt("12345678901"), INT_MAX);
+    EXPECT_EQ(text::LeadingInt("-12345678901h"), INT_MIN);
+}
+
 TEST(LenientInt, SaturatesAt32Bits)
 {
     EXPECT_EQ(text::LenientInt("2147483647"), INT_MAX);

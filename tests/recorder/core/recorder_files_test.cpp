@@ -18,7 +18,7 @@ protected:
     std::string header = dir.file("Header.txt");
 };
 
-TEST_F(RecorderFilesTest, CreateTxtNumbersAreReadLenientlyAndClampedByTheControls)
+TEST_F(RecorderFilesTest, CreateTxtNumbersByTheFilesOwnRuleClampedByTheControls)
 {
     const struct {
         const char* file;
@@ -28,6 +28,10 @@ TEST_F(RecorderFilesTest, CreateTxtNumbersAreReadLenientlyAndClampedByTheControl
         {"15\r\n1000\r\n800\r\n", 15, 1000, 800},
         {"0\r\n564\r\n1201", 1, 565, 1200},
         {"-7\r\n$3E8\r\n99999999999999999999\r\n", 1, 1000, 1200},
+        // The sign holds before other characters; no prefix but "$" reads hexadecimal.
+        {"-50x\r\n900x\r\n-700abc\r\n", 1, 900, 565},
+        {"x50\r\n0x3E8\r\nX400\r\n", 1, 565, 565},
+        {"+60\r\n $4B0\r\n1000 Hz\r\n", 60, 1200, 1000},
         {"50\n", 50, 565, 565}, // missing lines read as empty
         {"", 1, 565, 565},
     };
