@@ -178,12 +178,9 @@ void ReadOrvaneIni(ProgramSettings& s)
     } else if (schedule == "DAILY") {
         s.timeStep = TimeStep::Daily;
         const std::string hourLine = r.ReadLine();
-        // Leading decimal digits only; 0 when there are none.
+        // All its leading decimal digits (no sign, no prefix); 0 when there are none.
         const std::string n = text::Normalised(hourLine);
-        int32_t hour = 0;
-        for (std::size_t i = 0; i < n.size() && n[i] >= '0' && n[i] <= '9' && hour < 100000000; ++i)
-            hour = hour * 10 + (n[i] - '0');
-        s.dailyTransferHour = hour;
+        s.dailyTransferHour = !n.empty() && n[0] >= '0' && n[0] <= '9' ? text::LeadingInt(n) : 0;
         s.ftpHourText = hourLine + "h";
     }
 

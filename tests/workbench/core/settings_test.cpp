@@ -128,6 +128,30 @@ TEST(OrvaneIni, ComparesTrimmedAndUpperCasedAndToleratesShortFiles)
     EXPECT_EQ(t.clientAppli, "MSD");
 }
 
+TEST(OrvaneIni, DailyHourTakesAllItsLeadingDigits)
+{
+    const struct {
+        const char* line;
+        int32_t hour;
+    } cases[] = {
+        {"7", 7},          {" 12x", 12},      {"1234567890", 1234567890}, {"99999999999", INT32_MAX},
+        {"007", 7},        {"-5", 0},         {"+5", 0},                  {"$10", 0},
+        {"x10", 0},        {"", 0},           {"23h", 23},                {"2 3", 2},
+    };
+    for (const auto& c : cases) {
+        TempDir d;
+        WriteAll(d.file("ORVANE.INI"), "[LANGUAGE]\r\nGB\r\n[Directory]\r\n" + d.path() +
+                                           "\r\n[Distant Directory]\r\nX\r\n[Distant]\r\n\r\n"
+                                           "[INTERNET CONNEX. TYPE]\r\nDSL\r\n[FTP TRANSFER]\r\nDAILY\r\n" +
+                                           c.line + "\r\n[Client Appli]\r\nTarnek\r\n");
+        ProgramSettings s = InDir(d);
+        ReadOrvaneIni(s);
+        EXPECT_EQ(s.dailyTransferHour, c.hour) << c.line;
+        EXPECT_EQ(s.ftpHourText, std::string(c.line) + "h");
+        EXPECT_EQ(s.clientAppli, "Tarnek");
+    }
+}
+
 TEST(OrvaneIni, MissingFolderRaisesAndLeavesNoFile)
 {
     TempDir d;
