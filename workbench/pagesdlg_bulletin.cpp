@@ -11,19 +11,20 @@
 #include "workbench/widgets.h"
 
 #include <QAction>
+#include <QBoxLayout>
 #include <QColor>
 #include <QComboBox>
-#include <QBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
-#include <QStyle>
 #include <QPushButton>
-#include <QTabWidget>
+#include <QStyle>
 #include <QStyleOptionViewItem>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -75,6 +76,8 @@ void TPagesDlg::BuildZorlDataSheet()
     ComboBox4 = new ComboBox(TabSheet1);
     Button3 = new QPushButton("Save in ZORL File", TabSheet1);
     Button4 = new QPushButton("Clear", TabSheet1);
+    Button3->setMinimumWidth(std::max(140, Button3->sizeHint().width()));
+    Button4->setMinimumWidth(std::max(80, Button4->sizeHint().width()));
     auto* sheet = new QVBoxLayout(TabSheet1);
     sheet->setContentsMargins(4, 4, 4, 4);
     sheet->addWidget(StringGrid1, 1);

@@ -106,10 +106,10 @@ void TPagesDlg::BuildInternetSheet()
     }
     ftp_hour->setGeometry(hourLabel->x(), 42, 70, 22);
     step->setGeometry(272, 22, std::max(320, hourLabel->geometry().right() + 12), 96);
-    const int buttonsX = step->geometry().right() + 1 + 12;
+    const int buttonsX = step->geometry().right() + 1 + 8;
 
     ftp_start = new QPushButton("Start", box);
-    ftp_start->setGeometry(buttonsX, 40, 80, 28);
+    ftp_start->setGeometry(buttonsX, 40, 72, 28);
 
     ftp_file = MakeLabel("File ready to Transfer :", box, 40, 126, 700, 20);
     ftp_file->setAutoFillBackground(true);
@@ -139,7 +139,7 @@ void TPagesDlg::BuildInternetSheet()
     // Stop unlocks the sheet, so it cannot sit inside the group box that the lock
     // disables: it stands on the sheet, beside Start.
     ftp_stop = new QPushButton("Stop", internet_sheet);
-    ftp_stop->setGeometry(box->x() + ftp_start->geometry().right() + 1 + 8, box->y() + 40, 80, 28);
+    ftp_stop->setGeometry(box->x() + ftp_start->geometry().right() + 1 + 6, box->y() + 40, 72, 28);
     ftp_stop->setEnabled(false);
     ftp_stop->raise();
 

@@ -1,7 +1,7 @@
 #pragma once
 // What a user sees of a form's captions: every label, button, radio button, check box
-// and combo box shows its whole text, and a caption keeps the style's usual spacing
-// from the controls beside it. Gives one line per problem, empty when all fit.
+// and combo box shows its whole text, no control reaches past its parent's edge, and a
+// caption keeps the style's usual spacing from the controls beside it. Gives one line per problem, empty when all fit.
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
@@ -69,6 +69,8 @@ inline std::vector<std::string> CaptionProblems(const QWidget* root)
             continue;
         const QFontMetrics fm = w->fontMetrics();
         auto problem = [&](const std::string& what) { problems.push_back(Name(w) + ": " + what); };
+        if (!w->parentWidget()->rect().contains(w->geometry()))
+            problem("cut by the edge of its parent");
 
         if (auto* l = qobject_cast<const QLabel*>(w); l && !l->text().isEmpty()) {
             if (l->wordWrap() ? l->heightForWidth(l->width()) > l->height() : l->sizeHint().width() > l->width())
