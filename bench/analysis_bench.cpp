@@ -1,20 +1,28 @@
 // The month scan over a full month of 4464 spectrogram images, drawn once into a
 // temporary folder with the recorder's own drawing steps, a fixed seed and
 // receiver-like noise:
-//   DecodeFloor      libpng alone decoding every file whole, on all cores
-//   ScanMonth        the scan as the workbench runs it
+//   DeflateFloor     libdeflate inflating and unfiltering every file, on all cores
+//   LibpngFloor      libpng alone decoding every file whole, on all cores
+//   ColdScan         the scan as the workbench runs it, nothing decoded before
+//   LibpngScan       the same scan over a copy of the month that every file sends
+//                    through libpng (one text chunk more in each)
+//   Rescan           the running workbench's next scan: one image new since the last
 //   ScanSequential   the image-by-image scan on one core
-// The end of the run prints the two ratios that matter: ScanMonth over the floor,
-// and the sequential scan over ScanMonth.
+// The end of the run prints the scan's peak memory, whether the scans left the same
+// day files, and as its last lines the figures and their ratios.
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/png_fast.h"
 #include "platform/png_io.h"
 #include "platform/text.h"
 #include "recorder/core/slot_image.h"
 #include "workbench/core/analysis.h"
 
 #include <benchmark/benchmark.h>
+#include <libdeflate.h>
 #include <png.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <QGuiApplication>
 #include <atomic>
@@ -39,6 +47,8 @@ constexpr int kYear = 2025, kMonth = 7; // a 31-day month
 struct Month {
     std::string root, images, stem;
     std::vector<std::string> files;
+    std::string libpngStem; // the copy that only libpng reads
+    std::vector<std::string> libpngFiles;
 };
 Month* g_month = nullptr;
 std::map<std::string, double> g_seconds; // per iteration, by benchmark
@@ -109,7 +119,7 @@ Month* MakeMonth()
     m->root = tmpl;
     m->images = m->root + "/rec";
     fs::create_directories(m->images);
-    for (const char* p : {"/fast/data", "/seq/data"})
+    for (const char* p : {"/fast/data", "/seq/data", "/png/data", "/re/data", "/mem/data"})
         fs::create_directories(m->root + p);
     const std::string yymm = text::TwoDigits(kYear % 100) + text::TwoDigits(kMonth);
     m->stem = m->images + "/" + kPrefix + yymm;
@@ -140,11 +150,65 @@ Month* MakeMonth()
             rec::DrawCountBox(st);
         }
     });
+
+    // The copy: a tEXt chunk after IHDR, which the fast path leaves to libpng.
+    fs::create_directories(m->root + "/png-rec");
+    m->libpngStem = m->root + "/png-rec/" + kPrefix + yymm;
+    m->libpngFiles.resize(kSlots);
+    const std::string body = std::string("tEXt") + "Comment" + '\0' + "bench";
+    const uint32_t crc = libdeflate_crc32(0, body.data(), body.size());
+    auto be32 = [](uint32_t v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; };
+    const std::string chunk = be32(uint32_t(body.size() - 4)) + body + be32(crc);
+    OnAllCores(m->files.size(), [&](std::size_t i) {
+        std::ifstream in(m->files[i], std::ios::binary);
+        std::string bytes(std::istreambuf_iterator<char>(in), {});
+        bytes.insert(33, chunk); // signature 8 + IHDR 25
+        m->libpngFiles[i] = m->libpngStem + m->files[i].substr(m->stem.size());
+        std::ofstream(m->libpngFiles[i], std::ios::binary) << bytes;
+    });
     return m;
 }
 
-// ---- (a) the floor: libpng decoding each file whole
+// ---- the floors
 
+// libdeflate: read, inflate the IDAT data in one call, undo the filters; no CRC.
+void DeflateFloor(benchmark::State& state)
+{
+    const Month& m = *g_month;
+    for (auto _ : state) {
+        std::atomic<int> failures{0};
+        OnAllCores(m.files.size(), [&](std::size_t i) {
+            thread_local libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+            thread_local std::vector<uint8_t> raw;
+            thread_local std::string bytes;
+            bytes.resize(fs::file_size(m.files[i]));
+            FILE* f = std::fopen(m.files[i].c_str(), "rb");
+            if (!f || std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size())
+                ++failures;
+            if (f)
+                std::fclose(f);
+            auto be32 = [&](std::size_t p) {
+                return uint32_t(uint8_t(bytes[p])) << 24 | uint32_t(uint8_t(bytes[p + 1])) << 16 |
+                       uint32_t(uint8_t(bytes[p + 2])) << 8 | uint32_t(uint8_t(bytes[p + 3]));
+            };
+            const int w = int(be32(16)), h = int(be32(20));
+            thread_local std::string idat;
+            idat.clear();
+            for (std::size_t p = 8; p + 12 <= bytes.size(); p += 12 + be32(p))
+                if (bytes.compare(p + 4, 4, "IDAT") == 0)
+                    idat.append(bytes, p + 8, be32(p));
+            raw.resize(std::size_t(h) * (1 + 3 * std::size_t(w)));
+            if (libdeflate_zlib_decompress(d, idat.data(), idat.size(), raw.data(), raw.size(), nullptr) !=
+                    LIBDEFLATE_SUCCESS ||
+                !png_fast::Unfilter(raw.data(), w, h))
+                ++failures;
+        });
+        if (failures)
+            state.SkipWithError("decode failed");
+    }
+}
+
+// libpng decoding each file whole.
 bool DecodeWhole(FILE* f, png_structp png, png_infop info, std::vector<uint8_t>& row)
 {
     if (setjmp(png_jmpbuf(png)))
@@ -160,7 +224,7 @@ bool DecodeWhole(FILE* f, png_structp png, png_infop info, std::vector<uint8_t>&
     return true;
 }
 
-void DecodeFloor(benchmark::State& state)
+void LibpngFloor(benchmark::State& state)
 {
     const Month& m = *g_month;
     for (auto _ : state) {
@@ -181,7 +245,7 @@ void DecodeFloor(benchmark::State& state)
     }
 }
 
-// ---- (b) and (c)
+// ---- the scans
 
 struct NullView : analysis::ScanView {
     pic::Picture strip{629, 6};
@@ -191,29 +255,85 @@ struct NullView : analysis::ScanView {
     pic::Picture& Strip() override { return strip; }
 };
 
-template <auto Scan>
-void RunScan(benchmark::State& state, const char* program)
+bool Scan(const std::string& stem, const std::string& program, analysis::DecodeCache* cache, bool sequential = false)
 {
-    const Month& m = *g_month;
-    const analysis::ScanInput in{m.stem + "150000.png", m.root + program, "Bench"};
+    const analysis::ScanInput in{stem + "150000.png", g_month->root + program, "Bench", cache};
+    DateWorkingSet date;
+    date.CurDay = 15;
+    int32_t year = 0;
+    NullView view;
+    if (sequential)
+        analysis::ScanMonthSequential(in, date, year, view);
+    else
+        analysis::ScanMonth(in, date, year, view);
+    return date.CurDayText == "31";
+}
+
+void ColdScan(benchmark::State& state)
+{
     for (auto _ : state) {
-        DateWorkingSet date;
-        date.CurDay = 15;
-        int32_t year = 0;
-        NullView view;
-        Scan(in, date, year, view);
-        if (date.CurDayText != "31")
+        analysis::DecodeCache cache;
+        if (!Scan(g_month->stem, "/fast", &cache))
             state.SkipWithError("scan stopped early");
     }
 }
 
-void Parallel(const analysis::ScanInput& in, DateWorkingSet& date, int32_t& year, analysis::ScanView& view)
+void LibpngScan(benchmark::State& state)
 {
-    analysis::ScanMonth(in, date, year, view);
+    for (auto _ : state)
+        if (!Scan(g_month->libpngStem, "/png", nullptr))
+            state.SkipWithError("scan stopped early");
 }
 
-void ScanMonth(benchmark::State& state) { RunScan<Parallel>(state, "/fast"); }
-void ScanSequential(benchmark::State& state) { RunScan<analysis::ScanMonthSequential>(state, "/seq"); }
+// The live tick's scan: the cache holds the month but for one image, which is new
+// (its time changed since the last scan).
+void Rescan(benchmark::State& state)
+{
+    analysis::DecodeCache cache;
+    Scan(g_month->stem, "/re", &cache);
+    const std::string& newest = g_month->files[g_month->files.size() / 2];
+    long long decodes = cache.Decodes();
+    for (auto _ : state) {
+        state.PauseTiming();
+        ::utimensat(AT_FDCWD, newest.c_str(), nullptr, 0);
+        state.ResumeTiming();
+        if (!Scan(g_month->stem, "/re", &cache))
+            state.SkipWithError("scan stopped early");
+    }
+    if (cache.Decodes() - decodes != (long long)state.iterations())
+        state.SkipWithError("the re-scan decoded more than the new image");
+}
+
+void ScanSequential(benchmark::State& state)
+{
+    for (auto _ : state)
+        if (!Scan(g_month->stem, "/seq", nullptr, true))
+            state.SkipWithError("scan stopped early");
+}
+
+double StatusMiB(const char* key)
+{
+    std::ifstream f("/proc/self/status");
+    for (std::string line; std::getline(f, line);)
+        if (line.rfind(key, 0) == 0)
+            return std::stod(line.substr(std::strlen(key))) / 1024.0;
+    return -1.0;
+}
+
+// Peak resident memory of one cold scan above what the process held before it, in a
+// process of its own (this one keeps the memory of the benchmarks before).
+double ScanPeakMiB(const char* self)
+{
+    const std::string cmd = std::string(self) + " --peak-of-scan " + g_month->stem + " " + g_month->root;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    double mib = -1;
+    if (p) {
+        if (std::fscanf(p, "%lf", &mib) != 1)
+            mib = -1;
+        ::pclose(p);
+    }
+    return mib;
+}
 
 // Keeps each benchmark's real time per iteration for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -232,12 +352,49 @@ public:
 
 } // namespace
 
-BENCHMARK(DecodeFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(3);
-BENCHMARK(ScanMonth)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(3);
+BENCHMARK(DeflateFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(3);
+BENCHMARK(LibpngFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(3);
+BENCHMARK(ColdScan)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(3);
+BENCHMARK(LibpngScan)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(3);
+BENCHMARK(Rescan)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->Repetitions(3);
 BENCHMARK(ScanSequential)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+namespace {
+
+std::string Content(const fs::path& p)
+{
+    std::ifstream f(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+// Every day file of program folder `a` is in `b` with the same bytes, and no more.
+bool SameDayFiles(const std::string& a, const std::string& b)
+{
+    std::size_t n = 0;
+    for (const auto& e : fs::directory_iterator(g_month->root + a + "/data")) {
+        const fs::path other = g_month->root + b + "/data/" + e.path().filename().string();
+        if (!fs::exists(other) || Content(e.path()) != Content(other))
+            return false;
+        ++n;
+    }
+    return n == std::size_t(std::distance(fs::directory_iterator(g_month->root + b + "/data"), {}));
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 4 && std::string(argv[1]) == "--peak-of-scan") {
+        Month m;
+        m.stem = argv[2];
+        m.root = argv[3];
+        g_month = &m;
+        const double before = StatusMiB("VmRSS:");
+        analysis::DecodeCache cache;
+        Scan(m.stem, "/mem", &cache);
+        std::printf("%.1f\n", StatusMiB("VmHWM:") - before);
+        return 0;
+    }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv); // text on the recorder's picture
     benchmark::Initialize(&argc, argv);
@@ -253,21 +410,27 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
+    const double peak = ScanPeakMiB(argv[0]);
+    std::printf("Scan peak memory: %.1f MiB (target < 64)\n", peak);
+    const bool same = SameDayFiles("/fast", "/seq") && SameDayFiles("/png", "/seq") && SameDayFiles("/re", "/seq") &&
+                      SameDayFiles("/mem", "/seq");
+    std::printf("Day files of all scans identical: %s\n", same ? "yes" : "NO");
     const auto get = [](const char* n) { return g_seconds.count(n) ? g_seconds[n] : 0.0; };
-    const double a = get("DecodeFloor"), b = get("ScanMonth"), c = get("ScanSequential");
-    if (a > 0 && b > 0 && c > 0)
-        std::printf("DecodeFloor %.3f s, ScanMonth %.3f s, ScanSequential %.3f s\n"
-                    "ScanMonth / DecodeFloor = %.2f (target <= 1.5); ScanSequential / ScanMonth = %.1f (target >= 6)\n",
-                    a, b, c, b / a, c / b);
-    // Both scans must leave the same day files.
-    bool same = true;
-    for (const auto& e : fs::directory_iterator(g_month->root + "/fast/data")) {
-        const std::string other = g_month->root + "/seq/data/" + e.path().filename().string();
-        std::ifstream x(e.path(), std::ios::binary), y(other, std::ios::binary);
-        same = same && fs::exists(other) &&
-               std::string(std::istreambuf_iterator<char>(x), {}) == std::string(std::istreambuf_iterator<char>(y), {});
-    }
-    std::printf("Day files of both scans identical: %s\n", same ? "yes" : "NO");
+    const double cold = get("ColdScan"), deflate = get("DeflateFloor"), libpng = get("LibpngFloor"),
+                 libpngScan = get("LibpngScan"), rescan = get("Rescan"), sequential = get("ScanSequential");
+    std::printf("Cores: %u\n", Threads());
+    std::printf("Sequential scan (libpng, one core): %.3f s\n", sequential);
+    std::printf("Libpng scan: %.3f s\n", libpngScan);
+    std::printf("Cold scan: %.3f s\n", cold);
+    std::printf("Libdeflate floor: %.3f s\n", deflate);
+    std::printf("Libpng floor: %.3f s\n", libpng);
+    std::printf("Re-scan with one new image: %.4f s\n", rescan);
+    if (cold > 0 && deflate > 0)
+        std::printf("cold/deflate_floor = %.2f (target <= 1.3)\n", cold / deflate);
+    if (cold > 0)
+        std::printf("rescan/cold = %.3f (target <= 0.05)\n", rescan / cold);
+    if (cold > 0)
+        std::printf("libpng_scan/cold = %.2f (target >= 2)\n", libpngScan / cold);
     fs::remove_all(g_month->root);
     return 0;
 }
