@@ -106,16 +106,16 @@ std::string TitleLine(const std::string& titleMonth)
 
 std::string Cell(int32_t value, CellLayout layout)
 {
-    if (value < 0)
+    if (value < 0 && layout == CellLayout::Save)
         return kMissingCell;
     const std::string digits = text::IntToStr(value);
     if (digits.size() >= 4)
         return digits;
-    // Save layout: one blank in front below 100. Pad4: two blanks in front below 100,
-    // one from 100. The rest of the four characters goes behind.
-    std::size_t front = value < 100 ? 1 : 0;
+    // Save layout: one blank in front of one or two digits. Pad4: two blanks in front
+    // of one or two characters, one in front of three. The rest of the four goes behind.
+    std::size_t front = digits.size() < 3 ? 1 : 0;
     if (layout == CellLayout::Pad4)
-        front = value < 100 ? 2 : 1;
+        front = digits.size() < 3 ? 2 : 1;
     return std::string(front, ' ') + digits + std::string(4 - front - digits.size(), ' ');
 }
 
@@ -124,6 +124,14 @@ std::string DayLine(int day, const DayRow& row, CellLayout layout)
     std::string line = " " + text::TwoDigits(day) + "|";
     for (int32_t v : row)
         line += Cell(v, layout) + "|";
+    return line;
+}
+
+std::string Pad4DayLine(int day, const Pad4Row& row)
+{
+    std::string line = " " + text::TwoDigits(day) + "|";
+    for (const std::optional<int32_t>& v : row)
+        line += (v ? Cell(*v, CellLayout::Pad4) : std::string(kMissingCell)) + "|";
     return line;
 }
 

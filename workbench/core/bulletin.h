@@ -20,6 +20,8 @@ class TextWriter;
 namespace zorl {
 
 using DayRow = std::array<int32_t, MonthTable::kHours>;
+// A row of the pad4 layout: an hour without a value is missing.
+using Pad4Row = std::array<std::optional<int32_t>, MonthTable::kHours>;
 
 enum class CellLayout {
     Save, // 7 -> " 7  ", 42 -> " 42 ", 420 -> "420 "
@@ -46,11 +48,15 @@ std::string TitleMonth(const std::string& monthText);
 // titleMonth + "| 00h| 01h| ... 23h|" (124 characters with a three-letter month).
 std::string TitleLine(const std::string& titleMonth);
 
-// One cell, without its closing "|". A negative value is missing ("??? "); from 1000
-// up the digits stand alone, so a cell can be wider than four characters.
+// One cell, without its closing "|". In the save layout a negative value is missing
+// ("??? "); the pad4 layout writes every value, its sign included, as a number
+// ("-5" -> "  -5"). A text of four characters or more stands alone, so a cell can be
+// wider than four characters.
 std::string Cell(int32_t value, CellLayout layout);
 // " " + DD + "|" then each hour's cell followed by "|".
 std::string DayLine(int day, const DayRow& row, CellLayout layout);
+// The same in the pad4 layout, "??? " for each hour without a value.
+std::string Pad4DayLine(int day, const Pad4Row& row);
 
 // The 17 lines of the observer block. Normalises the longitude and latitude degrees
 // to three digits and stores them back into the record, so later files and the

@@ -5,6 +5,7 @@
 #include "workbench/core/bulletin.h"
 #include "workbench/core/settings.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <memory>
@@ -34,11 +35,12 @@ std::array<std::string, 7> Fields(const std::string& line)
     return f;
 }
 
-// An hourly sum as a cell value; sums beyond 32 bits stay at the largest count.
+// An hourly sum as a cell value; sums beyond 32 bits stay at the largest count of
+// their sign.
 int32_t CellValue(int64_t sum)
 {
-    return sum > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
-                                                     : static_cast<int32_t>(sum);
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 void WriteTrailer(files::TextWriter& w, const StationRecord& r, const char* methodText)
@@ -96,11 +98,10 @@ void WriteThresholdFiles(const std::string& programDir, const std::string& month
     for (int day = 1; day <= 31; ++day) {
         const std::string dayPath =
             programDir + "/data/" + record.fileName + "_" + word + text::TwoDigits(day) + yyyy + ".dat";
-        std::array<zorl::DayRow, 7> rows;
-        if (!files::FileExists(dayPath)) {
-            for (auto& row : rows)
-                row.fill(MonthTable::kNoData);
-        } else {
+        // A day without its file is missing in every hour; a sum is written whatever
+        // its sign, so only the missing-slot count makes an hour missing.
+        std::array<zorl::Pad4Row, 7> rows{};
+        if (files::FileExists(dayPath)) {
             const DaySums d = ReadDayFile(dayPath);
             for (int h = 0; h < 24; ++h) {
                 const bool allMissing = d.missing[h] == 6;
@@ -108,13 +109,14 @@ void WriteThresholdFiles(const std::string& programDir, const std::string& month
                     // The 10 dB count file and the bulletin mark every fully missing
                     // hour; the other files only hour 23.
                     const bool marks = k == 0 || h == 23;
-                    rows[k][h] = marks && allMissing ? MonthTable::kNoData : CellValue(d.sums[k][h]);
+                    if (!(marks && allMissing))
+                        rows[k][h] = CellValue(d.sums[k][h]);
                 }
                 rows[6][h] = rows[0][h];
             }
         }
         for (int k = 0; k < 7; ++k)
-            out[k]->WriteLine(zorl::DayLine(day, rows[k], zorl::CellLayout::Pad4));
+            out[k]->WriteLine(zorl::Pad4DayLine(day, rows[k]));
     }
 
     for (int k = 0; k < 6; ++k)

@@ -137,7 +137,10 @@ TEST(BulletinWrite, CellsOfBothLayouts)
         const char* pad4;
     };
     const Case cases[] = {
-        {-1, "??? ", "??? "},        {-5, "??? ", "??? "},       {INT32_MIN, "??? ", "??? "},
+        // Negative: missing in the save layout, a number in pad4 (whose missing hours
+        // come from the missing-slot count, not the value).
+        {-1, "??? ", "  -1"},        {-5, "??? ", "  -5"},       {-50, "??? ", " -50"},
+        {-500, "??? ", "-500"},      {-5000, "??? ", "-5000"},   {INT32_MIN, "??? ", "-2147483648"},
         {0, " 0  ", "  0 "},         {7, " 7  ", "  7 "},        {9, " 9  ", "  9 "},
         {10, " 10 ", "  10"},        {42, " 42 ", "  42"},       {99, " 99 ", "  99"},
         {100, "100 ", " 100"},       {420, "420 ", " 420"},      {999, "999 ", " 999"},
@@ -231,9 +234,15 @@ TEST(BulletinRead, BothLayoutsReadBackToTheSameTable)
     StationRecord r = SampleStation();
     zorl::WriteBulletin(dir.file("save.TXT"), "05", original, r);
 
+    // The pad4 file as the threshold step writes it: "??? " where the hour is missing.
     std::string pad4 = zorl::TitleLine("may") + "\r\n";
-    for (int d = 1; d <= 31; ++d)
-        pad4 += zorl::DayLine(d, original.cells[d - 1], zorl::CellLayout::Pad4) + "\r\n";
+    for (int d = 1; d <= 31; ++d) {
+        zorl::Pad4Row row;
+        for (int h = 0; h < MonthTable::kHours; ++h)
+            if (original.cells[d - 1][h] != MonthTable::kNoData)
+                row[h] = original.cells[d - 1][h];
+        pad4 += zorl::Pad4DayLine(d, row) + "\r\n";
+    }
     for (const std::string& line : zorl::ObserverBlock(r))
         pad4 += line + "\r\n";
     WriteAll(dir.file("pad4.TXT"), pad4);

@@ -1,6 +1,7 @@
 #include "workbench/core/threshold.h"
 
 #include "platform/files.h"
+#include "workbench/core/bulletin.h"
 #include "workbench/core/settings.h"
 #include "tests/common/temp_dir.h"
 
@@ -160,6 +161,43 @@ TEST_F(ThresholdTest, HourSumsAndMissingCounts)
     EXPECT_EQ(Lines("zorl.TXT")[3], c10);
     // The missing day line and a present day line have the same length.
     EXPECT_EQ(c10.size(), Lines("zorl_10db.TXT")[4].size());
+}
+
+TEST_F(ThresholdTest, NegativeSumIsWrittenAndOnlySixMissingSlotsMarkAnHour)
+{
+    std::vector<std::string> lines;
+    // Hour 0: a sum of -5 in every column; hour 1: exactly -1, the table's own
+    // "no data" value; hour 2: five "?" and one slot of -1234; hour 3: six "?".
+    lines.push_back(Slot(0, 0, "-5\t-5\t-5\t-5\t-5\t-5"));
+    lines.push_back(Slot(1, 0, "2\t0\t0\t0\t0\t0"));
+    lines.push_back(Slot(1, 10, "-3\t0\t0\t0\t0\t0"));
+    for (int m = 0; m < 50; m += 10)
+        lines.push_back(NoData(2, m));
+    lines.push_back(Slot(2, 50, "-1234\t-20\t0\t-300\t0\t0"));
+    for (int m = 0; m < 60; m += 10)
+        lines.push_back(NoData(3, m));
+    WriteDay(lines);
+    threshold::WriteThresholdFiles(dir.path(), "05", 2024, rec);
+    struct Case {
+        const char* suffix;
+        const char* first4; // hours 0 to 3
+    };
+    const Case cases[] = {
+        {"zorl_10db.TXT", " 03|  -5|  -1|-1234|??? |"},
+        {"zorl.TXT", " 03|  -5|  -1|-1234|??? |"},
+        {"zorl_20db.TXT", " 03|  -5|  0 | -20|  0 |"},
+        {"zorl_len_10db.TXT", " 03|  -5|  0 |-300|  0 |"},
+        {"zorl_len_30db.TXT", " 03|  -5|  0 |  0 |  0 |"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Lines(c.suffix)[3].substr(0, std::string(c.first4).size()), c.first4) << c.suffix;
+    // Read back, the bulletin gives the same numbers, and -1 where the hour was missing.
+    MonthTable t;
+    zorl::ReadBulletin(dir.file("zorl/Obs_052024zorl.TXT"), t);
+    EXPECT_EQ(t.at(3, 0), -5);
+    EXPECT_EQ(t.at(3, 2), -1234);
+    EXPECT_EQ(t.at(3, 3), MonthTable::kNoData);
+    EXPECT_EQ(t.at(3, 4), 0);
 }
 
 TEST_F(ThresholdTest, OnlyTheFirst150LinesCount)
