@@ -16,8 +16,8 @@ namespace {
 class SheetScanView : public analysis::ScanView {
 public:
     explicit SheetScanView(TPagesDlg& f) : f_(f) {}
-    void Processbar(int position) override { f_.processbar->setValue(position); }
-    void Pb1(int position) override { f_.pb1->setValue(std::min(position, f_.pb1->maximum())); }
+    void Processbar(int position) override { SetProgress(f_.processbar, position); }
+    void Pb1(int position) override { SetProgress(f_.pb1, std::min(position, f_.pb1->maximum())); }
     void EditF(const std::string& text) override { f_.Edit_f->setText(Q(files::ShownPath(text))); }
     pic::Picture& Strip() override { return f_.Image2->picture(); }
 

@@ -3,6 +3,7 @@
 #include "workbench/pagesdlg.h"
 
 #include "workbench/core/importers.h"
+#include "workbench/widgets.h"
 
 #include <QProgressBar>
 #include <QPushButton>
@@ -14,7 +15,7 @@ importers::Hooks ProgressHooks(TPagesDlg& f)
     importers::Hooks h;
     h.pump = [&f] { f.ProcessMessages(); };
     h.position = [&f] { return f.processbar->value(); };
-    h.progress = [&f](int p) { f.processbar->setValue(p); };
+    h.progress = [&f](int p) { SetProgress(f.processbar, p); };
     return h;
 }
 

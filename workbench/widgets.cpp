@@ -2,9 +2,11 @@
 
 #include "platform/png_io.h"
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QProgressBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <algorithm>
@@ -191,4 +193,57 @@ void ComboBox::TextChanged()
 {
     if (onChange)
         onChange();
+}
+
+namespace {
+
+// Watches one bar's paints: whether it holds a position not painted yet, and since when.
+class BarPaintWatch : public QObject {
+public:
+    explicit BarPaintWatch(QProgressBar* bar) : QObject(bar)
+    {
+        setObjectName(kName);
+        bar->installEventFilter(this);
+    }
+    static BarPaintWatch* Of(QProgressBar* bar)
+    {
+        if (QObject* w = bar->findChild<QObject*>(kName, Qt::FindDirectChildrenOnly))
+            return static_cast<BarPaintWatch*>(w);
+        return new BarPaintWatch(bar);
+    }
+    bool unpainted = false;
+    QElapsedTimer since; // the first unpainted position
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            unpainted = false;
+        return false;
+    }
+
+private:
+    static constexpr const char* kName = "progressPaintWatch";
+};
+
+} // namespace
+
+void SetProgress(QProgressBar* bar, int position)
+{
+    constexpr qint64 kRepaintMs = 50;
+    BarPaintWatch* w = BarPaintWatch::Of(bar);
+    if (w->unpainted && w->since.elapsed() >= kRepaintMs) {
+        bar->setValue(position); // paints at once
+        w->unpainted = false;
+        return;
+    }
+    if (!w->unpainted) {
+        w->unpainted = true;
+        w->since.start();
+    }
+    // The position without the bar's immediate repaint; enabling updates again asks
+    // the message loop for one.
+    bar->setUpdatesEnabled(false);
+    bar->setValue(position);
+    bar->setUpdatesEnabled(true);
 }

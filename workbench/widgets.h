@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+class QProgressBar;
+
 // A picture control: holds a picture that handlers draw on, and shows it.
 class PictureBox : public QWidget {
 public:
@@ -96,3 +98,9 @@ private:
     int userInput_ = 0;
     void TextChanged();
 };
+
+// Sets a progress bar's position at once (value() reads it back), but repaints the
+// bar at most every 50 ms while a loop steps it: a repaint on every step costs the
+// importers and the month scan many times their work. A position not painted at once
+// is painted by the next pass of the message loop, so the last one always shows.
+void SetProgress(QProgressBar* bar, int position);
