@@ -10,12 +10,12 @@
 //   ScanSequential   the image-by-image scan on one core
 // The end of the run prints the scan's peak memory, whether the scans left the same
 // day files, and as its last lines the figures and their ratios.
-#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/png_fast.h"
 #include "platform/png_io.h"
 #include "platform/text.h"
 #include "recorder/core/slot_image.h"
+#include "tests/support/fake_clock.h"
 #include "workbench/core/analysis.h"
 
 #include <benchmark/benchmark.h>

@@ -4,7 +4,7 @@
 // The last lines give, per importer, the time shown, the time hidden and their ratio.
 // Runs on the offscreen platform unless QT_QPA_PLATFORM names another.
 #include "platform/files.h"
-#include "platform/platform.h"
+#include "tests/support/test_platform.h"
 #include "workbench/pagesdlg.h"
 
 #include <QApplication>

@@ -24,11 +24,6 @@ void SystemClock::Sleep(int ms)
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-void FakeClock::AdvanceMs(int64_t ms)
-{
-    now_ = FromEpochMs(ToEpochMs(now_) + ms);
-}
-
 namespace {
 
 // Days from 1970-01-01 to a proleptic Gregorian date.

@@ -1,6 +1,6 @@
 #pragma once
 // Local clock and sleep. Forms read the time only through a Clock, so tests can
-// set and advance it; the fake sleep returns at once.
+// set and advance it and their sleep returns at once.
 #include <cstdint>
 
 namespace clk {
@@ -22,20 +22,6 @@ class SystemClock : public Clock {
 public:
     LocalTime Now() override;
     void Sleep(int ms) override;
-};
-
-// Settable clock for tests. Sleep returns at once and only records the wait.
-class FakeClock : public Clock {
-public:
-    explicit FakeClock(LocalTime t = {2024, 1, 1, 0, 0, 0, 0}) : now_(t) {}
-    LocalTime Now() override { return now_; }
-    void Sleep(int ms) override { slept_ms += ms; }
-    void Set(const LocalTime& t) { now_ = t; }
-    void AdvanceMs(int64_t ms);
-    int64_t slept_ms = 0;
-
-private:
-    LocalTime now_;
 };
 
 // Milliseconds since 1970-01-01 00:00 of a calendar time (no time zone involved)

@@ -1,11 +1,9 @@
 #pragma once
 // Message boxes and open dialogs, as an interface: the Qt implementation shows real
-// boxes (each runs its own loop, so timers keep running under it); the scripted one
-// records every text and answers from a queue in tests.
-#include <deque>
+// boxes (each runs its own loop, so timers keep running under it); tests answer them
+// with a scripted stand-in.
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace dlg {
 
@@ -28,26 +26,5 @@ std::string ErrorBoxText(const std::string& message);
 
 // Makes the folder of `path` the current folder (what the open dialog leaves).
 void EnterFolderOf(const std::string& path);
-
-struct ShownBox {
-    BoxKind kind;
-    std::string title;
-    std::string text;
-};
-
-class ScriptedDialogs : public Dialogs {
-public:
-    void MessageBox(BoxKind kind, const std::string& title, const std::string& text) override;
-    std::optional<std::string> OpenFile(const std::string& filter, const std::string& initialDir) override;
-
-    // Answers for the next open dialogs; an empty optional means Cancel. With no
-    // answer queued, the dialog is cancelled.
-    std::deque<std::optional<std::string>> openAnswers;
-    std::vector<ShownBox> boxes;
-    struct OpenCall {
-        std::string filter, initialDir;
-    };
-    std::vector<OpenCall> openCalls;
-};
 
 } // namespace dlg

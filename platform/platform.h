@@ -36,23 +36,3 @@ private:
     std::unique_ptr<proc::SystemProcessList> processes_;
     Platform platform_;
 };
-
-// Scripted platform for tests: fake clock, scripted boxes and shell. The FTP client
-// is the real one with short limits; tests point it at their server on loopback
-// through ftpClient.options().portOverride.
-struct TestPlatform {
-    clk::FakeClock clock;
-    dlg::ScriptedDialogs dialogs;
-    shell::ScriptedShell shell;
-    ftp::CurlFtpClient ftpClient{ftp::CurlOptions{2000, 5, 5000, 10, 0}};
-    proc::ScriptedProcessList processes;
-    Platform platform;
-    TestPlatform()
-    {
-        platform.clock = &clock;
-        platform.dialogs = &dialogs;
-        platform.shell = &shell;
-        platform.ftpClient = &ftpClient;
-        platform.processes = &processes;
-    }
-};

@@ -1,6 +1,6 @@
 #pragma once
 // The running processes' executable names, as an interface: the system one reads
-// /proc, the scripted one answers from a list in tests.
+// /proc; tests answer from a list of their own.
 #include <string>
 #include <vector>
 
@@ -18,12 +18,6 @@ public:
 class SystemProcessList : public ProcessList {
 public:
     std::vector<std::string> ExecutableNames() override;
-};
-
-class ScriptedProcessList : public ProcessList {
-public:
-    std::vector<std::string> names;
-    std::vector<std::string> ExecutableNames() override { return names; }
 };
 
 // True when a listed name, or its file-name part (after the last "\" or "/"),

@@ -80,13 +80,4 @@ StartResult SystemShell::StartHidden(const std::string& program, const std::vect
     return {true, 0};
 }
 
-StartResult ScriptedShell::StartHidden(const std::string& program, const std::vector<std::string>& args,
-                                       const std::string& workDir, const std::string& stdinText)
-{
-    started.push_back({program, args, workDir, stdinText});
-    if (failWith)
-        return {false, failWith};
-    return {true, 0};
-}
-
 } // namespace shell

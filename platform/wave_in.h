@@ -74,6 +74,17 @@ enum class Result {
     InvalidParam, // no header, no data, zero length, or AddBuffer of a queued header
 };
 
+// The header rules every device keeps, the capture device and the tests' stand-in alike.
+// Usable: a header with data and at least `minLength` bytes. CheckAdd: what AddBuffer
+// answers before queueing (InvalidParam, Unprepared or Ok). MarkQueued: bytesRecorded
+// set to 0, Done cleared, InQueue set. MarkReturned: InQueue cleared, Done set.
+// Unprepare: UnprepareHeader's checks, then Prepared cleared.
+bool Usable(const Header* h, unsigned minLength);
+Result CheckAdd(const Header* h, unsigned minLength);
+void MarkQueued(Header* h);
+void MarkReturned(Header* h);
+Result Unprepare(Header* h);
+
 // Called on the GUI thread with each returned block, in the order the blocks were queued.
 using DataHandler = std::function<void(Header*)>;
 
@@ -144,44 +155,6 @@ private:
     bool running_ = false;
     uint64_t runId_ = 0; // counts Starts; a read begun in an earlier run is dropped
     bool quit_ = false;
-};
-
-// Stand-in for tests: records the calls, keeps the queue as the device does, and lets the
-// test play the device. Returned blocks wait in `returned` until Deliver hands them to
-// the data handler, as the event loop would.
-class ScriptedWaveInput : public WaveInput {
-public:
-    Result Open(const Format& format, DataHandler onData) override;
-    Result PrepareHeader(Header* header) override;
-    Result UnprepareHeader(Header* header) override;
-    Result AddBuffer(Header* header) override;
-    Result Start() override;
-    Result Stop() override;
-    Result Reset() override;
-    Result Close() override;
-
-    // The device fills the first queued block with `samples` (at most its length) and
-    // returns it; false when nothing is queued.
-    bool Complete(const std::string& samples);
-    // Hands every returned block to the data handler, in order.
-    void Deliver();
-
-    Result openResult = Result::Ok; // what Open answers; anything else leaves it closed
-    struct Call {
-        std::string op; // "Open", "Prepare", "Unprepare", "Add", "Start", "Stop", "Reset", "Close"
-        Header* header = nullptr;
-    };
-    std::vector<Call> calls;
-    bool open = false;
-    bool running = false;
-    Format format;
-    std::deque<Header*> queue;
-    std::deque<Header*> returned;
-
-private:
-    bool Record(const char* op, Header* header = nullptr); // false when not open
-    void Return(Header* header);
-    DataHandler onData_;
 };
 
 } // namespace wave

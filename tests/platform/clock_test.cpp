@@ -1,5 +1,6 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "tests/support/fake_clock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "platform/process_list.h"
 
 #include "tests/common/temp_dir.h"
+#include "tests/support/scripted_process_list.h"
 
 #include <gtest/gtest.h>
 

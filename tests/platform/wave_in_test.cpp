@@ -3,6 +3,7 @@
 // The null slave is not paced: a capture runs as fast as the blocks are queued.
 #include "platform/wave_in.h"
 #include "tests/common/temp_dir.h"
+#include "tests/support/scripted_wave_input.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>

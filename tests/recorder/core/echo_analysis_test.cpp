@@ -4,6 +4,7 @@
 #include "platform/png_io.h"
 #include "recorder/core/slot_image.h"
 #include "tests/common/temp_dir.h"
+#include "tests/support/fake_clock.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include "platform/files.h"
 #include "platform/png_io.h"
 #include "tests/common/temp_dir.h"
+#include "tests/support/fake_clock.h"
 
 #include <gtest/gtest.h>
 

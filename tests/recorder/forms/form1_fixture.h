@@ -3,10 +3,10 @@
 // scripted boxes and, unless a test brings its own, the scripted wave input that the
 // test plays as the device.
 #include "platform/files.h"
-#include "platform/platform.h"
-#include "platform/wave_in.h"
 #include "recorder/form1.h"
 #include "tests/common/temp_dir.h"
+#include "tests/support/scripted_wave_input.h"
+#include "tests/support/test_platform.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -2,13 +2,14 @@
 // server on loopback, the system's curl, and the shell's failures.
 #include "workbench/core/upload.h"
 
-#include "platform/clock.h"
-#include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/ftp_client.h"
 #include "platform/shell.h"
 #include "tests/common/ftp_server.h"
 #include "tests/common/temp_dir.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/scripted_shell.h"
 #include "workbench/core/ftp_unit.h"
 
 #include <cerrno>

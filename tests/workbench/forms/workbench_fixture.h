@@ -1,9 +1,9 @@
 #pragma once
 // A workbench main window in a fresh program folder, on the scripted platform.
 #include "platform/files.h"
-#include "platform/platform.h"
 #include "platform/png_io.h"
 #include "tests/common/temp_dir.h"
+#include "tests/support/test_platform.h"
 #include "workbench/pagesdlg.h"
 
 #include <QApplication>
