@@ -142,7 +142,7 @@ bool CurlFtpClient::Connect(const std::string& server, const std::string& accoun
     s->url = curl_url();
     if (!s->curl || !s->url)
         return false;
-    const std::string portText = std::to_string(options_.portOverride ? options_.portOverride : port);
+    const std::string portText = std::to_string(port);
     // The URL is built part by part, so no text of the settings can change its meaning.
     if (curl_url_set(s->url, CURLUPART_SCHEME, "ftp", 0) != CURLUE_OK ||
         curl_url_set(s->url, CURLUPART_HOST, server.c_str(), 0) != CURLUE_OK ||

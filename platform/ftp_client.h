@@ -40,9 +40,6 @@ struct CurlOptions {
     long responseTimeoutSeconds = 30; // each reply of the server
     long acceptTimeoutMs = 30000;   // the server opening the data connection
     long stallSeconds = 60;         // a transfer making no progress for this long fails
-    // Port used whatever Connect is given; 0 uses the given one. Lets tests point the
-    // fixed upload port at a server on loopback.
-    uint16_t portOverride = 0;
 };
 
 class CurlFtpClient : public FtpClient {
@@ -59,8 +56,6 @@ public:
     bool PutFile(const std::string& localPath, const std::string& remoteName) override;
     void Close() override;
     bool Connected() const override;
-
-    CurlOptions& options() { return options_; }
 
 private:
     struct Session;

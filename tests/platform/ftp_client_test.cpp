@@ -3,6 +3,7 @@
 
 #include "tests/common/ftp_server.h"
 #include "tests/common/temp_dir.h"
+#include "tests/support/test_ftp_client.h"
 
 #include <chrono>
 #include <filesystem>
@@ -15,17 +16,6 @@ using testing_support::TempDir;
 using testing_support::WriteAll;
 
 namespace {
-
-ftp::CurlOptions ShortLimits(int port)
-{
-    ftp::CurlOptions o;
-    o.connectTimeoutMs = 2000;
-    o.responseTimeoutSeconds = 5;
-    o.acceptTimeoutMs = 5000;
-    o.stallSeconds = 10;
-    o.portOverride = static_cast<uint16_t>(port);
-    return o;
-}
 
 // Every byte value, CR LF and NUL included: a text-mode transfer would change it.
 std::string AllBytes()
@@ -42,7 +32,7 @@ protected:
     FtpClientTest() { std::filesystem::create_directory(root.file("sub")); }
     TempDir root, local;
     FtpServer server{FtpServerOptions{root.path()}};
-    ftp::CurlFtpClient client{ShortLimits(server.port())};
+    ftp::TestFtpClient client{static_cast<uint16_t>(server.port())};
 
     bool Login() { return client.Connect("127.0.0.1", "obs", "s3cret pass", 21); }
 };
@@ -89,7 +79,7 @@ TEST_F(FtpClientTest, FailedConnectionsReturnFalseWithoutHanging)
     EXPECT_FALSE(client.Connected());
     EXPECT_FALSE(client.Connect("127.0.0.1", "nobody", "s3cret pass", 21));
 
-    client.options().portOverride = static_cast<uint16_t>(testing_support::ClosedLoopbackPort());
+    client.port = static_cast<uint16_t>(testing_support::ClosedLoopbackPort());
     EXPECT_FALSE(Login());
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     EXPECT_EQ(client.CurrentDir(), "");

@@ -3,13 +3,13 @@
 #include "workbench/core/upload.h"
 
 #include "platform/files.h"
-#include "platform/ftp_client.h"
 #include "platform/shell.h"
 #include "tests/common/ftp_server.h"
 #include "tests/common/temp_dir.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/scripted_shell.h"
+#include "tests/support/test_ftp_client.h"
 #include "workbench/core/ftp_unit.h"
 
 #include <cerrno>
@@ -260,7 +260,7 @@ protected:
 TEST_F(UploadServerTest, InProcessClientSendsBothFilesByteForByte)
 {
     auto server = Start("elradfmwMT");
-    ftp::CurlFtpClient client({2000, 5, 5000, 10, static_cast<uint16_t>(server->port())});
+    ftp::TestFtpClient client{static_cast<uint16_t>(server->port())};
     dlg::ScriptedDialogs dialogs;
     FtpUnit unit(client);
     ASSERT_EQ(TransportFor("Unknown (Windows 0.0)"), UploadTransport::InProcess);
@@ -280,7 +280,7 @@ TEST_F(UploadServerTest, InProcessClientSendsBothFilesByteForByte)
 TEST_F(UploadServerTest, FolderThatCannotBeSetShowsItsBoxAndBothFilesArePut)
 {
     auto server = Start("lrw"); // no "e": every CWD is refused
-    ftp::CurlFtpClient client({2000, 5, 5000, 10, static_cast<uint16_t>(server->port())});
+    ftp::TestFtpClient client{static_cast<uint16_t>(server->port())};
     dlg::ScriptedDialogs dialogs;
     FtpUnit unit(client);
     ASSERT_TRUE(unit.FtpConnect(dialogs, "127.0.0.1", "obs", password, 21)) << server->Log();
@@ -303,7 +303,7 @@ TEST_F(UploadServerTest, FolderStepsRelativeAndUp)
 {
     auto server = Start("elradfmwMT");
     std::filesystem::create_directory(remote.file("pub"));
-    ftp::CurlFtpClient client({2000, 5, 5000, 10, static_cast<uint16_t>(server->port())});
+    ftp::TestFtpClient client{static_cast<uint16_t>(server->port())};
     dlg::ScriptedDialogs dialogs;
     FtpUnit unit(client);
     ASSERT_TRUE(unit.FtpConnect(dialogs, "127.0.0.1", "obs", password, 21));
@@ -319,12 +319,12 @@ TEST_F(UploadServerTest, FolderStepsRelativeAndUp)
 TEST_F(UploadServerTest, RefusedLoginAndClosedPortFailTheConnectionQuickly)
 {
     auto server = Start("elradfmwMT");
-    ftp::CurlFtpClient client({2000, 5, 5000, 10, static_cast<uint16_t>(server->port())});
+    ftp::TestFtpClient client{static_cast<uint16_t>(server->port())};
     dlg::ScriptedDialogs dialogs;
     FtpUnit unit(client);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(unit.FtpConnect(dialogs, "127.0.0.1", "obs", "not the password", 21));
-    client.options().portOverride = static_cast<uint16_t>(testing_support::ClosedLoopbackPort());
+    client.port = static_cast<uint16_t>(testing_support::ClosedLoopbackPort());
     EXPECT_FALSE(unit.FtpConnect(dialogs, "127.0.0.1", "obs", password, 21));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     EXPECT_TRUE(dialogs.boxes.empty());
@@ -368,7 +368,7 @@ TEST_F(UploadServerTest, CommandLineTransportRefusesLineBreaksAndNulAsTheInProce
         {"folder CR LF", address, "obs", password, "a\r\nDELE victim"},
     };
     shell::SystemShell sh;
-    ftp::CurlFtpClient client({2000, 5, 5000, 10, static_cast<uint16_t>(server->port())});
+    ftp::TestFtpClient client{static_cast<uint16_t>(server->port())};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
         const SiteSettings site{.uploadServerAddress = c.server, .uploadAccountName = c.account,

@@ -39,7 +39,7 @@ protected:
         f.ftp_dsl->setChecked(true);
         f.ftp_hourly->setChecked(true);
         server = std::make_unique<FtpServer>(FtpServerOptions{remote.path(), "obs", "pw"});
-        tp.ftpClient.options().portOverride = static_cast<uint16_t>(server->port());
+        tp.ftpClient.port = static_cast<uint16_t>(server->port());
         f.site.uploadServerAddress = "127.0.0.1";
         f.site.uploadAccountName = "obs";
         f.site.uploadAccountPassword = "pw";

@@ -78,7 +78,7 @@ TEST_F(UploadResumeTest, OutsideLiveModeNoTickIsSwitchedOn)
         f.OpenZORLFile1->trigger();
         ASSERT_EQ(f.monthTable.at(3, 4), 42);
         f.ftp_dsl->setChecked(true);
-        tp.ftpClient.options().portOverride = static_cast<uint16_t>(testing_support::ClosedLoopbackPort());
+        tp.ftpClient.port = static_cast<uint16_t>(testing_support::ClosedLoopbackPort());
         f.site.uploadServerAddress = "127.0.0.1";
         tp.dialogs.boxes.clear();
         f.ftp_start->click();

@@ -74,7 +74,7 @@ protected:
     void StartServer(TPagesDlg& f, const std::string& permissions = "elradfmwMT")
     {
         server = std::make_unique<FtpServer>(FtpServerOptions{remote.path(), "obs", password, permissions});
-        tp.ftpClient.options().portOverride = static_cast<uint16_t>(server->port());
+        tp.ftpClient.port = static_cast<uint16_t>(server->port());
         f.site.uploadServerAddress = "127.0.0.1";
         f.site.uploadAccountName = "obs";
         f.site.uploadAccountPassword = password;
@@ -170,7 +170,7 @@ TEST_F(UploadSheetTest, RefusedLoginAndClosedPortCountAbortsWithoutHanging)
     f.ftp_start->click();
     // No upload has reached its sending steps yet: the names are empty.
     ExpectReport(f, 1, 1, " and ");
-    tp.ftpClient.options().portOverride = static_cast<uint16_t>(testing_support::ClosedLoopbackPort());
+    tp.ftpClient.port = static_cast<uint16_t>(testing_support::ClosedLoopbackPort());
     f.site.uploadAccountPassword = password;
     f.ftp_start->click();
     ExpectReport(f, 2, 2, " and ");
