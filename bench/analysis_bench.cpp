@@ -16,6 +16,7 @@
 #include "platform/text.h"
 #include "recorder/core/slot_image.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/reference_scan.h"
 #include "workbench/core/analysis.h"
 
 #include <benchmark/benchmark.h>

@@ -193,8 +193,8 @@ void TickStrip(pic::Picture& strip, int x);
 // view shows what it showed when the error came.
 //
 // ScanMonth decodes the images on all cores and writes each day file once with the
-// content that the image-by-image rewrites leave; ScanMonthSequential takes the steps
-// one image at a time. Both leave the same files, values and view.
+// content that the image-by-image rewrites leave; the tests' reference scan takes the
+// steps one image at a time. Both leave the same files, values and view.
 //
 // ScanMonth's workers are started through `start`; when the system refuses a thread
 // the scan goes on with those it has, with none decoding on the calling thread.
@@ -202,6 +202,5 @@ using ThreadStarter = std::function<std::thread(std::function<void()>)>;
 std::thread StartThread(std::function<void()> work);
 void ScanMonth(const ScanInput& in, DateWorkingSet& date, int32_t& imageYear, ScanView& view,
                const ThreadStarter& start = StartThread);
-void ScanMonthSequential(const ScanInput& in, DateWorkingSet& date, int32_t& imageYear, ScanView& view);
 
 } // namespace analysis

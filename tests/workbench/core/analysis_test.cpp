@@ -6,6 +6,7 @@
 #include "recorder/core/slot_image.h"
 #include "tests/common/temp_dir.h"
 #include "tests/platform/png_bytes.h"
+#include "tests/support/reference_scan.h"
 
 #include <gtest/gtest.h>
 
