@@ -7,8 +7,6 @@
 #include "platform/process_list.h"
 #include "platform/shell.h"
 
-#include <memory>
-
 struct Platform {
     clk::Clock* clock = nullptr;
     dlg::Dialogs* dialogs = nullptr;
@@ -19,20 +17,4 @@ struct Platform {
     // platform has no Windows version: 0.0.
     int osMajor = 0;
     int osMinor = 0;
-};
-
-// The real platform: system clock, Qt boxes, the desktop's shell. Owns its pieces.
-class SystemPlatform {
-public:
-    SystemPlatform();
-    ~SystemPlatform();
-    Platform& get() { return platform_; }
-
-private:
-    std::unique_ptr<clk::SystemClock> clock_;
-    std::unique_ptr<dlg::Dialogs> dialogs_;
-    std::unique_ptr<shell::SystemShell> shell_;
-    std::unique_ptr<ftp::CurlFtpClient> ftpClient_;
-    std::unique_ptr<proc::SystemProcessList> processes_;
-    Platform platform_;
 };

@@ -1,6 +1,6 @@
 // RecorderMain: creates the window (its start-up starts the capture from the default
 // input device) and runs the message loop until the window closes.
-#include "platform/platform.h"
+#include "platform/qt/system_platform.h"
 #include "platform/wave_in.h"
 #include "recorder/form1.h"
 

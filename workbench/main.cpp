@@ -1,5 +1,5 @@
 // WorkbenchMain: creates the main window and the about box, runs the message loop.
-#include "platform/platform.h"
+#include "platform/qt/system_platform.h"
 #include "workbench/about.h"
 #include "workbench/core/site_settings.h"
 #include "workbench/pagesdlg.h"

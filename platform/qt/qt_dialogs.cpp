@@ -1,7 +1,6 @@
 #include "platform/qt/qt_dialogs.h"
 
 #include "platform/files.h"
-#include "platform/platform.h"
 #include "platform/text.h"
 
 #include <QApplication>
@@ -70,19 +69,3 @@ std::optional<std::string> QtDialogs::OpenFile(const std::string& filter, const 
 }
 
 } // namespace dlg
-
-SystemPlatform::SystemPlatform()
-    : clock_(std::make_unique<clk::SystemClock>()),
-      dialogs_(std::make_unique<dlg::QtDialogs>()),
-      shell_(std::make_unique<shell::SystemShell>()),
-      ftpClient_(std::make_unique<ftp::CurlFtpClient>()),
-      processes_(std::make_unique<proc::SystemProcessList>())
-{
-    platform_.clock = clock_.get();
-    platform_.dialogs = dialogs_.get();
-    platform_.shell = shell_.get();
-    platform_.ftpClient = ftpClient_.get();
-    platform_.processes = processes_.get();
-}
-
-SystemPlatform::~SystemPlatform() = default;
