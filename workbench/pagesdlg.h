@@ -56,7 +56,7 @@ public:
     int32_t ScaleMax = -1;
     uint8_t SourceLoaded = 0;
     int32_t LastTickMinute = 0, LastSlotHour = 0, LastProcessedMonth = 0;
-    std::string BulletinFileName, PictureFileName, ChartFileName;
+    std::string BulletinFileName, PictureFileName;
     std::string MonthScanSource;
     int32_t ImageYear = 0;
 
@@ -276,7 +276,7 @@ public:
     void Tarnek_tabShow();
     // The date texts from the clock numbers, shown in the four month pickers.
     void ShowClockMonthInPickers();
-    // BulletinFileName, PictureFileName and ChartFileName from the date texts.
+    // BulletinFileName and PictureFileName of the month in the date texts.
     void SetMonthFileNames();
     // The clock's month in the date texts and pickers, its file names and SourcePath;
     // SourceLoaded := 1.

@@ -8,6 +8,7 @@
 #include "platform/qt/qt_dialogs.h"
 #include "platform/text.h"
 #include "workbench/core/bulletin.h"
+#include "workbench/core/program_folder.h"
 #include "workbench/widgets.h"
 
 #include <QAction>
@@ -169,15 +170,14 @@ void TPagesDlg::zorl_factoryClick()
     ProcessMessages();
     const std::string month = zorl::SaveMonthText(S(ComboBox3->currentText()));
     const std::string year = S(ComboBox4->currentText());
-    ChartFileName = zorl::ChartFileName(station.fileName, month, year);
-    BulletinFileName = zorl::BulletinFileName(station.fileName, month, year);
+    BulletinFileName = program_folder::BulletinFileName(station.fileName, month, year);
 
     // The chart picture first, so a failed save leaves the old bulletin as it was.
-    bmp_io::WriteBmp(colorimg->picture(), settings.programDir + "\\tempo.bmp");
-    png_io::WritePng(colorimg->picture(), settings.programDir + "\\img\\" + ChartFileName);
+    bmp_io::WriteBmp(colorimg->picture(), program_folder::TempBitmapPath(settings.programDir));
+    png_io::WritePng(colorimg->picture(), program_folder::ChartPath(settings.programDir, station.fileName, month, year));
 
     zorlname->setText(Q(BulletinFileName));
-    zorl::WriteBulletin(zorl::BulletinPath(settings.programDir, BulletinFileName), month, monthTable, station);
+    zorl::WriteBulletin(program_folder::BulletinPath(settings.programDir, BulletinFileName), month, monthTable, station);
     processbar->setValue(0);
 }
 
@@ -230,7 +230,7 @@ void TPagesDlg::ComboBox3Change()
     const std::string year = PickerDigits(S(ComboBox4->currentText()));
     ComboBox1->setEditText(Q(month));
     ComboBox2->setEditText(Q(year));
-    BulletinFileName = zorl::BulletinFileName(station.fileName, month, year);
+    BulletinFileName = program_folder::BulletinFileName(station.fileName, month, year);
     zorlname->setText(Q(BulletinFileName));
 }
 
@@ -281,8 +281,7 @@ void TPagesDlg::OpenZORLFile1Click()
         date.TakeAll(platform.clock->Now());
         if (S(ComboBox1->currentText()) == date.CurMonthText && S(ComboBox2->currentText()) == date.CurYearText) {
             SourceLoaded = 1;
-            BulletinFileName = zorl::BulletinFileName(station.fileName, date.CurMonthText, date.CurYearText);
-            PictureFileName = zorl::PictureFileName(station.fileName, date.CurMonthText, date.CurYearText);
+            SetMonthFileNames();
         }
         procopenzorlfile(SourcePath);
     }

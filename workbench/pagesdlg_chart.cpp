@@ -8,6 +8,7 @@
 #include "platform/text.h"
 #include "workbench/core/bulletin.h"
 #include "workbench/core/chart.h"
+#include "workbench/core/program_folder.h"
 #include "workbench/widgets.h"
 
 #include <QCheckBox>
@@ -86,7 +87,7 @@ void TPagesDlg::tracer()
 
 void TPagesDlg::WriteUploadJpeg(const std::string& path)
 {
-    bmp_io::WriteBmp(ftp_img->picture(), chart::TempBitmapPath(settings.programDir));
+    bmp_io::WriteBmp(ftp_img->picture(), program_folder::TempBitmapPath(settings.programDir));
     jpeg_io::WriteJpeg(ftp_img->picture(), path);
 }
 
@@ -105,16 +106,16 @@ void TPagesDlg::WriteMonthJpeg(const std::string& path, const std::string& mm, c
     // bulletin.
     pic::Picture own(chart::kUploadWidth, chart::kUploadHeight, pic::kWhite);
     const std::string bulletin =
-        zorl::BulletinPath(settings.programDir, zorl::BulletinFileName(station.fileName, mm, yyyy));
+        program_folder::BulletinPath(settings.programDir, program_folder::BulletinFileName(station.fileName, mm, yyyy));
     if (!chart::DrawMonthUploadPicture(own, bulletin, mm, yyyy, now, station, site.networkWebAddress))
         return;
-    bmp_io::WriteBmp(own, chart::TempBitmapPath(settings.programDir));
+    bmp_io::WriteBmp(own, program_folder::TempBitmapPath(settings.programDir));
     jpeg_io::WriteJpeg(own, path);
 }
 
 void TPagesDlg::jpg_autoClick()
 {
-    PictureFileName = chart::MonthPicturePath(settings.programDir, station.fileName, date.CurMonthText, date.CurYearText);
+    PictureFileName = program_folder::MonthPicturePath(settings.programDir, station.fileName, date.CurMonthText, date.CurYearText);
     WriteMonthJpeg(PictureFileName, date.CurMonthText, date.CurYearText);
 
     // The clock's date and time; the date texts keep what they hold.
@@ -126,11 +127,11 @@ void TPagesDlg::jpg_autoClick()
 
     if (chart::DailyPictureMinute(date.CurMin) && jpgeveryday->isChecked()) {
         PictureFileName =
-            chart::DailyPicturePath(settings.programDir, station.fileName, date.CurYear, date.CurMonth, date.CurDay);
+            program_folder::DailyPicturePath(settings.programDir, station.fileName, date.CurYear, date.CurMonth, date.CurDay);
         WriteUploadJpeg(PictureFileName);
         platform.clock->Sleep(100);
     }
-    const std::string temp = chart::TempBitmapPath(settings.programDir);
+    const std::string temp = program_folder::TempBitmapPath(settings.programDir);
     if (files::FileExists(temp))
         files::DeleteFile(temp);
 }
@@ -141,10 +142,10 @@ void TPagesDlg::save_jpg_ftpClick()
         ShowBox(dlg::BoxKind::Information, "Information", "Please select Live processing or ZORL file to transfer !");
         return;
     }
-    const std::string temp = chart::TempBitmapPath(settings.programDir);
+    const std::string temp = program_folder::TempBitmapPath(settings.programDir);
     PictureFileName = files::ExtractFileName(PictureFileName);
-    const std::string path = settings.programDir + "\\img\\" + PictureFileName;
-    if (PictureFileName == zorl::PictureFileName(station.fileName, date.CurMonthText, date.CurYearText))
+    const std::string path = program_folder::ImagePath(settings.programDir, PictureFileName);
+    if (PictureFileName == program_folder::PictureFileName(station.fileName, date.CurMonthText, date.CurYearText))
         WriteMonthJpeg(path, date.CurMonthText, date.CurYearText);
     else
         WriteUploadJpeg(path); // the daily JPEG

@@ -9,6 +9,7 @@
 #include "workbench/core/bulletin.h"
 #include "workbench/core/importers.h"
 #include "workbench/core/live_sources.h"
+#include "workbench/core/program_folder.h"
 #include "workbench/widgets.h"
 
 #include <QAction>
@@ -60,14 +61,6 @@ private:
     bool nested_;
 };
 
-// BulletinFileName and PictureFileName of the month in the date texts; the chart's
-// name follows with the save.
-void NameBulletinAndPicture(TPagesDlg& f)
-{
-    f.BulletinFileName = zorl::BulletinFileName(f.station.fileName, f.date.CurMonthText, f.date.CurYearText);
-    f.PictureFileName = zorl::PictureFileName(f.station.fileName, f.date.CurMonthText, f.date.CurYearText);
-}
-
 // A tick inside a running pass: the clock's time and, at a new minute, the upload
 // trigger, whose upload Timer_transferTimer holds until the pass is over.
 void NestedTick(TPagesDlg& f)
@@ -96,7 +89,7 @@ void StartCountSource(TPagesDlg& f, const CountMode& mode)
     const live::CountSourceInfo& info = live::Info(mode.source);
     f.settings.osName = GetWindowsName(f.platform.osMajor, f.platform.osMinor);
     f.date.TakeAll(f.platform.clock->Now());
-    NameBulletinAndPicture(f);
+    f.SetMonthFileNames();
     if (mode.source == CountSource::MeteorV8)
         f.MeteorDayStamp = importers::MeteorDayStamp(f.date.CurDayText, f.date.CurMonthText, f.date.CurYearText);
     const std::string mask = live::SourceMask(mode.source, f.date);
@@ -128,7 +121,7 @@ void StartCountSource(TPagesDlg& f, const CountMode& mode)
         f.SourceLoaded = 1;
         f.SetMonthFileNames();
         f.zorl_factoryClick();
-        f.SourcePath = zorl::BulletinPath(f.settings.programDir, f.BulletinFileName);
+        f.SourcePath = program_folder::BulletinPath(f.settings.programDir, f.BulletinFileName);
         f.procopenzorlfile(f.SourcePath);
         f.LastProcessedMonth = f.date.CurMonth;
         TPagesDlg::SetTimerEnabled(f.*mode.timer, true);
@@ -144,7 +137,7 @@ void HourlyPass(TPagesDlg& f, const CountMode& mode)
 {
     f.LastSlotHour = f.date.CurHour;
     f.date.TakeAll(f.platform.clock->Now());
-    NameBulletinAndPicture(f);
+    f.SetMonthFileNames();
     // The save below goes to the bulletin of the month just imported.
     f.ShowClockMonthInPickers();
     switch (mode.source) {
@@ -165,7 +158,7 @@ void HourlyPass(TPagesDlg& f, const CountMode& mode)
     f.platform.clock->Sleep(kSavePauseMs);
     f.zorl_factoryClick();
     f.platform.clock->Sleep(kSavePauseMs);
-    f.SourcePath = zorl::BulletinPath(f.settings.programDir, f.BulletinFileName);
+    f.SourcePath = program_folder::BulletinPath(f.settings.programDir, f.BulletinFileName);
     if (f.date.CurMonth == f.LastProcessedMonth) {
         f.procopenzorlfile(f.SourcePath);
     } else {
@@ -289,7 +282,7 @@ void TPagesDlg::timer_update_zorl_liveTimer()
     date.TakeAll(platform.clock->Now());
     ShowClockMonthInPickers();
     SetMonthFileNames();
-    SourcePath = zorl::BulletinPath(settings.programDir, BulletinFileName);
+    SourcePath = program_folder::BulletinPath(settings.programDir, BulletinFileName);
     if (date.CurMonth == LastProcessedMonth) {
         if (files::FileExists(SourcePath))
             procopenzorlfile(SourcePath);

@@ -8,6 +8,7 @@
 #include "platform/text.h"
 #include "workbench/core/analysis.h"
 #include "workbench/core/bulletin.h"
+#include "workbench/core/program_folder.h"
 #include "workbench/widgets.h"
 
 #include <QAction>
@@ -158,7 +159,7 @@ void TPagesDlg::TakeClockMonth()
     ShowClockMonthInPickers();
     SourceLoaded = 1;
     SetMonthFileNames();
-    SourcePath = settings.programDir + "\\zorl\\" + BulletinFileName;
+    SourcePath = program_folder::BulletinPath(settings.programDir, BulletinFileName);
 }
 
 void TPagesDlg::ReloadMonthBulletin()
@@ -176,9 +177,8 @@ void TPagesDlg::ClearImage2()
 
 void TPagesDlg::SetMonthFileNames()
 {
-    BulletinFileName = zorl::BulletinFileName(station.fileName, date.CurMonthText, date.CurYearText);
-    PictureFileName = zorl::PictureFileName(station.fileName, date.CurMonthText, date.CurYearText);
-    ChartFileName = zorl::ChartFileName(station.fileName, date.CurMonthText, date.CurYearText);
+    BulletinFileName = program_folder::BulletinFileName(station.fileName, date.CurMonthText, date.CurYearText);
+    PictureFileName = program_folder::PictureFileName(station.fileName, date.CurMonthText, date.CurYearText);
 }
 
 int32_t TPagesDlg::ComputeAwaitedSlot()
@@ -213,8 +213,7 @@ void TPagesDlg::Tarnek1Click()
 
     date.TakeAll(platform.clock->Now());
     const std::string yearShort = date.CurYearText.substr(2, 2);
-    BulletinFileName = zorl::BulletinFileName(station.fileName, date.CurMonthText, date.CurYearText);
-    PictureFileName = zorl::PictureFileName(station.fileName, date.CurMonthText, date.CurYearText);
+    SetMonthFileNames();
 
     const std::string pattern = live::MonthImagePattern(yearShort, date.CurMonthText);
     const auto chosen = platform.dialogs->OpenFile(pattern + "|" + pattern, settings.distantDir);
@@ -322,8 +321,7 @@ void TPagesDlg::AnalyseAwaitedImage()
     date.CurYearText = text::IntToStr(date.CurYear);
     date.CurDayText = text::TwoDigits(date.CurDay);
     date.CurMonthText = text::TwoDigits(date.CurMonth);
-    BulletinFileName = zorl::BulletinFileName(station.fileName, date.CurMonthText, date.CurYearText);
-    PictureFileName = zorl::PictureFileName(station.fileName, date.CurMonthText, date.CurYearText);
+    SetMonthFileNames();
 
     const live::ImageDate imageDate = live::ImageDateOf(ExpectedImagePath);
     date.CurDayText = imageDate.dayText;

@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/qt/qt_dialogs.h"
 #include "workbench/core/bulletin.h"
+#include "workbench/core/program_folder.h"
 #include "workbench/widgets.h"
 
 #include <QLabel>
@@ -42,14 +43,13 @@ void TPagesDlg::changment_moisClick()
         if (!no_internet->isChecked())
             SetTimerEnabled(Timer_transfer, true);
         platform.clock->Sleep(1000);
-        SourcePath = settings.programDir + "\\zorl\\" + BulletinFileName;
+        SourcePath = program_folder::BulletinPath(settings.programDir, BulletinFileName);
         ReloadMonthBulletin();
     }
 
     // The new month.
     date.TakeAll(platform.clock->Now());
-    BulletinFileName = zorl::BulletinFileName(station.fileName, date.CurMonthText, date.CurYearText);
-    PictureFileName = zorl::PictureFileName(station.fileName, date.CurMonthText, date.CurYearText);
+    SetMonthFileNames();
 
     LiveTimersOffButMeteorV8();
     Button6Click();

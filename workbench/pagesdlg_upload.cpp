@@ -6,6 +6,7 @@
 #include "platform/qt/qt_dialogs.h"
 #include "platform/text.h"
 #include "workbench/core/ftp_unit.h"
+#include "workbench/core/program_folder.h"
 #include "workbench/core/upload.h"
 #include "workbench/widgets.h"
 
@@ -375,9 +376,14 @@ void TPagesDlg::ftp_startClick()
     SetUploadSheetLocked(true);
     StepUploadProgress();
 
-    const std::string monthPart = station.fileName + "_" + date.CurMonthText + date.CurYearText;
-    auto setBulletinPath = [&] { BulletinUploadPath = settings.programDir + "\\zorl\\" + monthPart + "zorl.TXT"; };
-    auto setPicturePath = [&] { PictureFileName = settings.programDir + "\\img\\" + monthPart + ".jpg"; };
+    auto setBulletinPath = [&] {
+        BulletinUploadPath = program_folder::BulletinPath(
+            settings.programDir, program_folder::BulletinFileName(station.fileName, date.CurMonthText, date.CurYearText));
+    };
+    auto setPicturePath = [&] {
+        PictureFileName =
+            program_folder::MonthPicturePath(settings.programDir, station.fileName, date.CurMonthText, date.CurYearText);
+    };
 
     if (TransportFor(settings.osName) == UploadTransport::InProcess) {
         FtpUnit unit(*platform.ftpClient);

@@ -11,11 +11,6 @@ namespace {
 
 constexpr const char* kSoftwareName = "Orvane v 3.0";
 
-std::string MonthFileStem(const std::string& obsFileName, const std::string& mm, const std::string& yyyy)
-{
-    return obsFileName + "_" + mm + yyyy;
-}
-
 // Degrees of the observer block: the trimmed text read leniently, brought to three
 // digits in front of the number's own text (5 -> 005, -5 -> 00-5).
 std::string BlockDegrees(const std::string& stored)
@@ -60,21 +55,6 @@ void ApplyDayLine(const std::string& line, MonthTable& table)
 }
 
 } // namespace
-
-std::string BulletinFileName(const std::string& obsFileName, const std::string& mm, const std::string& yyyy)
-{
-    return MonthFileStem(obsFileName, mm, yyyy) + "zorl.TXT";
-}
-
-std::string ChartFileName(const std::string& obsFileName, const std::string& mm, const std::string& yyyy)
-{
-    return MonthFileStem(obsFileName, mm, yyyy) + ".png";
-}
-
-std::string PictureFileName(const std::string& obsFileName, const std::string& mm, const std::string& yyyy)
-{
-    return MonthFileStem(obsFileName, mm, yyyy) + ".jpg";
-}
 
 std::string SaveMonthText(const std::string& monthPicker)
 {
@@ -177,11 +157,6 @@ void WriteBulletin(const std::string& path, const std::string& monthText, const 
         w.WriteLine(DayLine(d, table.cells[d - 1], CellLayout::Save));
     WriteObserverBlock(w, record);
     w.Close();
-}
-
-std::string BulletinPath(const std::string& programDir, const std::string& fileName)
-{
-    return programDir + "\\zorl\\" + fileName;
 }
 
 void ReadBulletin(const std::string& path, MonthTable& table)

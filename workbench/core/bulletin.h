@@ -31,11 +31,6 @@ enum class CellLayout {
 inline constexpr const char* kMissingCell = "??? ";
 inline constexpr char kDegreeSign = '\xB0'; // Windows-1252
 
-// File names of one month, <Name> being ObsFileName, MM two digits, YYYY four.
-std::string BulletinFileName(const std::string& obsFileName, const std::string& mm, const std::string& yyyy); // <Name>_<MM><YYYY>zorl.TXT
-std::string ChartFileName(const std::string& obsFileName, const std::string& mm, const std::string& yyyy);    // <Name>_<MM><YYYY>.png
-std::string PictureFileName(const std::string& obsFileName, const std::string& mm, const std::string& yyyy);  // <Name>_<MM><YYYY>.jpg, the month JPEG
-
 // The month text of a save: the month picker's text, "0" put in front of a single
 // digit "1" to "9"; anything else as it stands.
 std::string SaveMonthText(const std::string& monthPicker);
@@ -70,8 +65,6 @@ void WriteObserverBlock(files::TextWriter& file, StationRecord& record);
 // whole. Raises files::EInOutError.
 void WriteBulletin(const std::string& path, const std::string& monthText, const MonthTable& table,
                    StationRecord& record);
-// Where a save puts it: programDir\zorl\fileName.
-std::string BulletinPath(const std::string& programDir, const std::string& fileName);
 
 // Reads a bulletin of either layout into `table`: the title is skipped, the next 31
 // lines are taken (past the end of the file they read empty), and each line whose day

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <utility>
 
@@ -295,28 +294,9 @@ std::string FtpFileCaption(const std::string& bulletinFileName, const std::strin
            files::ExtractFileName(pictureFileName);
 }
 
-std::string MonthPicturePath(const std::string& programDir, const std::string& obsFileName, const std::string& mm,
-                             const std::string& yyyy)
-{
-    return programDir + "\\img\\" + zorl::PictureFileName(obsFileName, mm, yyyy);
-}
-
-std::string DailyPicturePath(const std::string& programDir, const std::string& obsFileName, int year, int month,
-                             int day)
-{
-    char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d", year, month, day);
-    return programDir + "\\img\\" + obsFileName + "_" + stamp + ".jpg";
-}
-
 bool DailyPictureMinute(int minute)
 {
     return minute >= 11 && minute <= 58;
-}
-
-std::string TempBitmapPath(const std::string& programDir)
-{
-    return programDir + "\\tempo.bmp";
 }
 
 } // namespace chart

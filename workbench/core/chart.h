@@ -89,15 +89,7 @@ std::string LatitudeText(const StationRecord& station);
 // Caption of ftp_file: the bare names of the bulletin and of the picture.
 std::string FtpFileCaption(const std::string& bulletinFileName, const std::string& pictureFileName);
 
-// The month JPEG: programDir\img\<Name>_<MM><YYYY>.jpg.
-std::string MonthPicturePath(const std::string& programDir, const std::string& obsFileName, const std::string& mm,
-                             const std::string& yyyy);
-// The daily JPEG: programDir\img\<Name>_<YYYYMMDD>.jpg, from the date's numbers.
-std::string DailyPicturePath(const std::string& programDir, const std::string& obsFileName, int year, int month,
-                             int day);
 // Minutes in which the daily JPEG is written (11 to 58).
 bool DailyPictureMinute(int minute);
-// The bitmap the JPEG saves pass through: programDir\tempo.bmp.
-std::string TempBitmapPath(const std::string& programDir);
 
 } // namespace chart

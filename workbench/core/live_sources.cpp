@@ -4,6 +4,7 @@
 #include "workbench/core/bulletin.h"
 #include "workbench/core/importers.h"
 #include "workbench/core/live.h"
+#include "workbench/core/program_folder.h"
 
 namespace live {
 
@@ -56,7 +57,7 @@ ZorlTickPlan PlanZorlTick(int curMin, int lastTickMinute)
 std::string OwnBulletinPath(const std::string& programDir, const std::string& obsFileName,
                             const std::string& monthText, const std::string& yearText)
 {
-    return zorl::BulletinPath(programDir, zorl::BulletinFileName(obsFileName, monthText, yearText));
+    return program_folder::BulletinPath(programDir, program_folder::BulletinFileName(obsFileName, monthText, yearText));
 }
 
 pic::Colour NextLampColour(const pic::Colour& current)

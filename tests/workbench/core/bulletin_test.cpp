@@ -2,6 +2,7 @@
 
 #include "platform/files.h"
 #include "tests/common/temp_dir.h"
+#include "workbench/core/program_folder.h"
 #include "workbench/core/settings.h"
 
 #include <gtest/gtest.h>
@@ -224,7 +225,7 @@ TEST(BulletinWrite, ReplacesTheOldFileOnlyWhenComplete)
     EXPECT_FALSE(Exists(path + ".new"));
 
     // A missing zorl folder is an I/O error.
-    EXPECT_THROW(zorl::WriteBulletin(zorl::BulletinPath(dir.path(), "x.TXT"), "05", t, r), files::EInOutError);
+    EXPECT_THROW(zorl::WriteBulletin(program_folder::BulletinPath(dir.path(), "x.TXT"), "05", t, r), files::EInOutError);
 }
 
 TEST(BulletinRead, BothLayoutsReadBackToTheSameTable)
@@ -346,11 +347,11 @@ TEST(MonthFiles, NamesOfTheSelectedMonth)
 {
     // Picking "3" with the year "2019": both save names carry 03 and 2019.
     const std::string mm = zorl::SaveMonthText("3");
-    EXPECT_EQ(zorl::BulletinFileName("A__B_C", mm, "2019"), "A__B_C_032019zorl.TXT");
-    EXPECT_EQ(zorl::ChartFileName("A__B_C", mm, "2019"), "A__B_C_032019.png");
-    EXPECT_EQ(zorl::PictureFileName("A__B_C", mm, "2019"), "A__B_C_032019.jpg");
+    EXPECT_EQ(program_folder::BulletinFileName("A__B_C", mm, "2019"), "A__B_C_032019zorl.TXT");
+    EXPECT_EQ(program_folder::ChartFileName("A__B_C", mm, "2019"), "A__B_C_032019.png");
+    EXPECT_EQ(program_folder::PictureFileName("A__B_C", mm, "2019"), "A__B_C_032019.jpg");
     EXPECT_EQ(zorl::TitleMonth(mm), "mar");
-    EXPECT_EQ(zorl::BulletinPath("/p", "n.TXT"), "/p\\zorl\\n.TXT");
+    EXPECT_EQ(program_folder::BulletinPath("/p", "n.TXT"), "/p\\zorl\\n.TXT");
 
     const std::pair<const char*, const char*> months[] = {
         {"1", "01"}, {"9", "09"}, {"0", "0"}, {"10", "10"}, {" 3", " 3"}, {"Month", "Month"}, {"", ""},

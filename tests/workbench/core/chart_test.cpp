@@ -1,6 +1,7 @@
 #include "workbench/core/chart.h"
 
 #include "platform/png_io.h"
+#include "workbench/core/program_folder.h"
 #include "workbench/core/settings.h"
 
 #include <gtest/gtest.h>
@@ -361,10 +362,10 @@ TEST_F(UploadPicture, RendersForALook)
 
 TEST(PictureNames, MonthAndDailyJpegAndMinutes)
 {
-    EXPECT_EQ(chart::MonthPicturePath("/obs", "NORTH_HILL", "03", "2011"), "/obs\\img\\NORTH_HILL_032011.jpg");
-    EXPECT_EQ(chart::DailyPicturePath("/obs", "NORTH_HILL", 2011, 3, 5), "/obs\\img\\NORTH_HILL_20110305.jpg");
-    EXPECT_EQ(chart::DailyPicturePath("/obs", "N", 2024, 12, 31), "/obs\\img\\N_20241231.jpg");
-    EXPECT_EQ(chart::TempBitmapPath("/obs"), "/obs\\tempo.bmp");
+    EXPECT_EQ(program_folder::MonthPicturePath("/obs", "NORTH_HILL", "03", "2011"), "/obs\\img\\NORTH_HILL_032011.jpg");
+    EXPECT_EQ(program_folder::DailyPicturePath("/obs", "NORTH_HILL", 2011, 3, 5), "/obs\\img\\NORTH_HILL_20110305.jpg");
+    EXPECT_EQ(program_folder::DailyPicturePath("/obs", "N", 2024, 12, 31), "/obs\\img\\N_20241231.jpg");
+    EXPECT_EQ(program_folder::TempBitmapPath("/obs"), "/obs\\tempo.bmp");
     for (int m = 0; m < 60; ++m)
         EXPECT_EQ(chart::DailyPictureMinute(m), m >= 11 && m <= 58) << m;
     EXPECT_EQ(chart::FtpFileCaption("N_032011zorl.TXT", "/obs\\img\\N_20110305.jpg"),

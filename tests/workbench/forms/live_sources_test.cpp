@@ -134,7 +134,6 @@ TEST_P(CountStartTest, ImportsSavesShowsAndRunsItsTimer)
     EXPECT_EQ(f.SourceLoaded, 1);
     EXPECT_TRUE(f.ftp_no_live->isHidden());
     EXPECT_EQ(f.BulletinFileName, "NAME_052016zorl.TXT");
-    EXPECT_EQ(f.ChartFileName, "NAME_052016.png");
     EXPECT_EQ(f.ComboBox1->currentText(), "05");
     EXPECT_EQ(f.ComboBox4->currentText(), "2016");
     EXPECT_EQ(f.zorlname->text(), "NAME_052016zorl.TXT");
