@@ -3,6 +3,7 @@
 // own (pagesdlg_<group>.cpp), each of which also builds its sheet's controls.
 #include "platform/platform.h"
 #include "workbench/core/analysis.h"
+#include "workbench/core/date_working_set.h"
 #include "workbench/core/frame.h"
 #include "workbench/core/live.h"
 #include "workbench/core/month_table.h"

@@ -119,11 +119,9 @@ void TPagesDlg::jpg_autoClick()
     WriteMonthJpeg(PictureFileName, date.CurMonthText, date.CurYearText);
 
     // The clock's date and time; the date texts keep what they hold.
-    date.TakeDate(platform.clock->Now());
-    date.CurHour = static_cast<int16_t>(date.NowStamp.hour);
-    date.CurMin = static_cast<int16_t>(date.NowStamp.minute);
-    date.CurSec = static_cast<int16_t>(date.NowStamp.second);
-    date.CurMSec = static_cast<int16_t>(date.NowStamp.msec);
+    const clk::LocalTime now = platform.clock->Now();
+    date.TakeDate(now);
+    date.TakeTime(now);
 
     if (chart::DailyPictureMinute(date.CurMin) && jpgeveryday->isChecked()) {
         PictureFileName =

@@ -65,7 +65,7 @@ private:
 // trigger, whose upload Timer_transferTimer holds until the pass is over.
 void NestedTick(TPagesDlg& f)
 {
-    live::TakeTime(f.date, f.platform.clock->Now());
+    f.date.TakeTime(f.platform.clock->Now());
     if (f.date.CurMin != f.LastTickMinute)
         f.CheckUploadTrigger();
 }
@@ -94,7 +94,7 @@ void StartCountSource(TPagesDlg& f, const CountMode& mode)
         f.MeteorDayStamp = importers::MeteorDayStamp(f.date.CurDayText, f.date.CurMonthText, f.date.CurYearText);
     const std::string mask = live::SourceMask(mode.source, f.date);
     // The hour of the start: the first hourly re-import comes with the next hour.
-    live::TakeTime(f.date, f.platform.clock->Now());
+    f.date.TakeTime(f.platform.clock->Now());
     f.LastSlotHour = f.date.CurHour;
 
     const auto chosen = f.platform.dialogs->OpenFile(live::DialogFilter(info.filterName, mask), f.settings.distantDir);
@@ -174,7 +174,7 @@ void CountTick(TPagesDlg& f, const CountMode& mode)
     if (hold.Nested())
         return NestedTick(f);
     BlinkLamp(f);
-    live::TakeTime(f.date, f.platform.clock->Now());
+    f.date.TakeTime(f.platform.clock->Now());
     const live::CountTickPlan plan =
         live::PlanCountTick(f.date.CurHour, f.date.CurMin, f.LastTickMinute, f.LastSlotHour);
     if (plan.newMinute)
@@ -269,7 +269,7 @@ void TPagesDlg::timer_update_zorl_liveTimer()
         return NestedTick(*this);
     BlinkLamp(*this);
     date.TakeDate(platform.clock->Now());
-    live::TakeTime(date, date.NowStamp);
+    date.TakeTime(date.NowStamp);
     const live::ZorlTickPlan plan = live::PlanZorlTick(date.CurMin, LastTickMinute);
     if (plan.newMinute) {
         if (files::FileExists(SourcePath))

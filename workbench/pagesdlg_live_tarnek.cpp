@@ -301,11 +301,9 @@ void TPagesDlg::Timer_live_tarnekTimer()
     led1->SetBrush(red ? kRed : kGrey);
     led2->SetBrush(red ? kRed : kGrey);
 
-    date.TakeDate(platform.clock->Now());
-    date.CurHour = static_cast<int16_t>(date.NowStamp.hour);
-    date.CurMin = static_cast<int16_t>(date.NowStamp.minute);
-    date.CurSec = static_cast<int16_t>(date.NowStamp.second);
-    date.CurMSec = static_cast<int16_t>(date.NowStamp.msec);
+    const clk::LocalTime now = platform.clock->Now();
+    date.TakeDate(now);
+    date.TakeTime(now);
 
     CheckUploadTrigger();
     LastSlotHour = date.CurHour;

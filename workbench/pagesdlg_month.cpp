@@ -24,11 +24,7 @@ void TPagesDlg::BuildMonthChange()
 void TPagesDlg::changment_moisClick()
 {
     // Time of day; a minute that begins here arms no upload.
-    date.NowStamp = platform.clock->Now();
-    date.CurHour = static_cast<int16_t>(date.NowStamp.hour);
-    date.CurMin = static_cast<int16_t>(date.NowStamp.minute);
-    date.CurSec = static_cast<int16_t>(date.NowStamp.second);
-    date.CurMSec = static_cast<int16_t>(date.NowStamp.msec);
+    date.TakeTime(platform.clock->Now());
     if (date.CurMin != LastTickMinute) {
         ftp_live_bar->setValue(date.CurMin);
         LastTickMinute = date.CurMin;

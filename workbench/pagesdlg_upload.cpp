@@ -435,10 +435,7 @@ void TPagesDlg::ftp_startClick()
     StepUploadProgress();
     const clk::LocalTime now = platform.clock->Now();
     date.TakeDate(now);
-    date.CurHour = static_cast<int16_t>(now.hour);
-    date.CurMin = static_cast<int16_t>(now.minute);
-    date.CurSec = static_cast<int16_t>(now.second);
-    date.CurMSec = static_cast<int16_t>(now.msec);
+    date.TakeTime(now);
     Label21->setText(Q(LastTransferText(now)));
     ++TransferCount;
     Label16->setText(Q(TransferDoneText(TransferCount)));

@@ -9,7 +9,7 @@
 // file of its day: data/<ObsFileName>_<mon><DD><YYYY>.dat, a header line and 144
 // TAB-separated slot lines, CR LF.
 #include "platform/picture.h"
-#include "workbench/core/frame.h"
+#include "workbench/core/date_working_set.h"
 
 #include <array>
 #include <cstdint>

@@ -4,7 +4,7 @@
 // (371 x 251), the 700 x 220 upload picture, and the names of the month and daily
 // JPEG.
 #include "platform/picture.h"
-#include "workbench/core/frame.h"
+#include "workbench/core/date_working_set.h"
 #include "workbench/core/month_table.h"
 
 #include <cstdint>

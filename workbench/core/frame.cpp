@@ -1,6 +1,6 @@
 #include "workbench/core/frame.h"
 
-#include "platform/text.h"
+#include <string>
 
 std::string GetWindowsName(int major, int minor)
 {
@@ -16,24 +16,4 @@ std::string GetWindowsName(int major, int minor)
         if (e.major == major && e.minor == minor)
             return e.name;
     return "Unknown (Windows " + std::to_string(major) + "." + std::to_string(minor) + ")";
-}
-
-void DateWorkingSet::TakeDate(const clk::LocalTime& now)
-{
-    NowStamp = now;
-    CurYear = static_cast<int16_t>(now.year);
-    CurMonth = static_cast<int16_t>(now.month);
-    CurDay = static_cast<int16_t>(now.day);
-}
-
-void DateWorkingSet::TakeAll(const clk::LocalTime& now)
-{
-    TakeDate(now);
-    CurHour = static_cast<int16_t>(now.hour);
-    CurMin = static_cast<int16_t>(now.minute);
-    CurSec = static_cast<int16_t>(now.second);
-    CurMSec = static_cast<int16_t>(now.msec);
-    CurDayText = text::TwoDigits(CurDay);
-    CurMonthText = text::TwoDigits(CurMonth);
-    CurYearText = text::IntToStr(CurYear);
 }

@@ -69,13 +69,4 @@ pic::Colour NextLampColour(const pic::Colour& current)
     return current;
 }
 
-void TakeTime(DateWorkingSet& date, const clk::LocalTime& now)
-{
-    date.NowStamp = now;
-    date.CurHour = static_cast<int16_t>(now.hour);
-    date.CurMin = static_cast<int16_t>(now.minute);
-    date.CurSec = static_cast<int16_t>(now.second);
-    date.CurMSec = static_cast<int16_t>(now.msec);
-}
-
 } // namespace live

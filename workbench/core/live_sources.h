@@ -4,7 +4,7 @@
 // the program's own bulletin and the lamp's blink.
 #include "platform/clock.h"
 #include "platform/picture.h"
-#include "workbench/core/frame.h"
+#include "workbench/core/date_working_set.h"
 
 #include <string>
 
@@ -54,8 +54,5 @@ std::string OwnBulletinPath(const std::string& programDir, const std::string& ob
 
 // The live lamp blinks between gray and red; any other colour stays.
 pic::Colour NextLampColour(const pic::Colour& current);
-
-// NowStamp := now and the time of day from it; the date numbers and texts are left.
-void TakeTime(DateWorkingSet& date, const clk::LocalTime& now);
 
 } // namespace live

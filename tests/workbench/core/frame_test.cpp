@@ -1,3 +1,4 @@
+#include "workbench/core/date_working_set.h"
 #include "workbench/core/frame.h"
 
 #include <gtest/gtest.h>

@@ -88,7 +88,7 @@ TEST(LiveSources, OwnBulletinPathAndLamp)
 TEST(LiveSources, TakeTimeLeavesTheDate)
 {
     DateWorkingSet d = DateOf(2016, 5, 31);
-    live::TakeTime(d, clk::LocalTime{2016, 6, 1, 0, 0, 5, 250});
+    d.TakeTime(clk::LocalTime{2016, 6, 1, 0, 0, 5, 250});
     EXPECT_EQ(d.CurMonth, 5);
     EXPECT_EQ(d.CurDay, 31);
     EXPECT_EQ(d.CurMonthText, "05");
