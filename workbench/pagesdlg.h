@@ -239,11 +239,14 @@ public:
     void Button1Click();
     analysis::DecodeCache decodeCache; // the images analysed so far, for the next scan
 
-    // ---- Live recorder mode (pagesdlg_live_tarnek.cpp)
+    // ---- Steps every live mode shares (pagesdlg_live_shared.cpp)
     // Puts the Live menu into its live state, naming the source in `caption`.
     void SwitchMenuToLiveMode(const std::string& caption);
     // What a confirmed live start changes before its first pass is through: menus,
     // timers, the source label and the captions the start sets.
+    // What every live mode's start shows: Label11 hidden, the first two month pickers
+    // disabled, the Live menu in its live state.
+    void EnterLiveMode(const std::string& caption);
     struct LiveWindowState;
     // Made when a start is confirmed; unless Keep() is called, it puts the window
     // back as it was, so a first pass that raises shows no mode running.
@@ -264,6 +267,21 @@ public:
     void CheckUploadTrigger();
     void BuildLiveTarnek();
     void Tarnek1Click();
+    // The date texts from the clock numbers, shown in the four month pickers.
+    void ShowClockMonthInPickers();
+    // BulletinFileName and PictureFileName of the month in the date texts.
+    void SetMonthFileNames();
+    // The clock's month in the date texts and pickers, its file names and SourcePath;
+    // SourceLoaded set to 1.
+    void TakeClockMonth();
+    // Reads SourcePath into the month table, names it in zorlname, and marks the
+    // clock's month as processed.
+    void ReloadMonthBulletin();
+    void ClearImage2();
+    QAction* esp = nullptr; // the two menu items of the running mode
+    QAction* LiveMode = nullptr;
+
+    // ---- Live recorder mode (pagesdlg_live_tarnek.cpp)
     void Timer_live_tarnekTimer();
     // Sets the date texts, ImageYear, the month's file names, ExpectedImagePath,
     // MonthScanSource and Edit_f to the awaited slot's; gives the awaited minute.
@@ -275,22 +293,9 @@ public:
     // pass: the month's analysis, threshold files and JPEG, then the clock's month.
     void AnalyseAwaitedImage();
     void Tarnek_tabShow();
-    // The date texts from the clock numbers, shown in the four month pickers.
-    void ShowClockMonthInPickers();
-    // BulletinFileName and PictureFileName of the month in the date texts.
-    void SetMonthFileNames();
-    // The clock's month in the date texts and pickers, its file names and SourcePath;
-    // SourceLoaded := 1.
-    void TakeClockMonth();
-    // Reads SourcePath into the month table, names it in zorlname, and marks the
-    // clock's month as processed.
-    void ReloadMonthBulletin();
-    void ClearImage2();
     std::string ImagePathStem, ExpectedImagePath;
     live::SlotWatch slotWatch;      // LastExpectedImagePath, NewSlotPending
     std::string LastScannedSource;  // MonthScanSource of the last month analysis
-    QAction* esp = nullptr;         // the two menu items of the running mode
-    QAction* LiveMode = nullptr;
 
     // ---- Month change (pagesdlg_month.cpp)
     void BuildMonthChange();

@@ -112,10 +112,7 @@ void StartCountSource(TPagesDlg& f, const CountMode& mode)
         (f.*mode.importer)();
         // Meteor v 8 alone keeps the Live menu, so another start can follow it.
         if (*info.liveCaption) {
-            f.Label11->setVisible(false);
-            f.ComboBox1->setEnabled(false);
-            f.ComboBox2->setEnabled(false);
-            f.SwitchMenuToLiveMode(info.liveCaption);
+            f.EnterLiveMode(info.liveCaption);
         }
         f.ShowClockMonthInPickers();
         f.SourceLoaded = 1;
@@ -229,10 +226,7 @@ void TPagesDlg::AllZORLfiles1Click()
         settings.distantDir = files::ExtractFileDir(*chosen);
         TakeChosenSource(*chosen);
         ShowChosenBulletinMonth();
-        Label11->setVisible(false);
-        ComboBox1->setEnabled(false);
-        ComboBox2->setEnabled(false);
-        SwitchMenuToLiveMode(live::kZorlCaption);
+        EnterLiveMode(live::kZorlCaption);
         date.TakeAll(platform.clock->Now());
         const bool currentMonth =
             S(ComboBox1->currentText()) == date.CurMonthText && S(ComboBox2->currentText()) == date.CurYearText;
