@@ -363,6 +363,9 @@ public:
     void SetUploadChoicesEnabled(bool on);
     void SetUploadSheetLocked(bool locked);
     void StepUploadProgress();
+    // The picture save, the upload start and the daily JPEG enabled when a source is
+    // loaded (the "no data" mark hidden), disabled else; true when there is no data.
+    bool NoDataDisablesUpload();
     void TimeStepClicked(TimeStep step);
     TimeStep CheckedTimeStep() const;
 

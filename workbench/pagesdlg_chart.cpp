@@ -160,10 +160,7 @@ void TPagesDlg::tintgridShow()
     ComboBox2->setEnabled(false);
     Label20->setText(Q("Live " + settings.clientAppli));
     processbar->setValue(0);
-    const bool noData = !ftp_no_live->isHidden();
-    for (QWidget* w : std::initializer_list<QWidget*>{save_jpg_ftp, ftp_start, jpgeveryday})
-        w->setEnabled(!noData);
-    if (noData)
+    if (NoDataDisablesUpload())
         ShowBox(dlg::BoxKind::Information, "Information", "Please select Live processing or ZORL file !");
     SaveOrvaneIni(settings);
 }

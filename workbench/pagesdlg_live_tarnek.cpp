@@ -212,9 +212,6 @@ void TPagesDlg::ProcessNewImage()
 void TPagesDlg::Tarnek_tabShow()
 {
     settings.osName = GetWindowsName(platform.osMajor, platform.osMinor);
-    const bool noData = !ftp_no_live->isHidden();
-    for (QWidget* w : std::initializer_list<QWidget*>{save_jpg_ftp, ftp_start, jpgeveryday})
-        w->setEnabled(!noData);
-    if (noData)
+    if (NoDataDisablesUpload())
         ShowBox(dlg::BoxKind::Information, "Information", "Please select Live Tarnek processing !");
 }

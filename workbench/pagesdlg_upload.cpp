@@ -182,6 +182,14 @@ void TPagesDlg::SetUploadChoicesEnabled(bool on)
         w->setEnabled(on);
 }
 
+bool TPagesDlg::NoDataDisablesUpload()
+{
+    const bool noData = !ftp_no_live->isHidden();
+    for (QWidget* w : std::initializer_list<QWidget*>{save_jpg_ftp, ftp_start, jpgeveryday})
+        w->setEnabled(!noData);
+    return noData;
+}
+
 void TPagesDlg::SetUploadSheetLocked(bool locked)
 {
     for (QWidget* w : std::initializer_list<QWidget*>{ftp1, ftp_modem, ftp_dsl, ftp_daily, ftp_6h, ftp_12h, ftp_hour,
@@ -283,10 +291,7 @@ void TPagesDlg::internet_sheetShow()
     if (settings.jpgEveryDay == "YES")
         jpgeveryday->setChecked(true);
     if (!no_internet->isChecked()) {
-        const bool noData = !ftp_no_live->isHidden();
-        for (QWidget* w : std::initializer_list<QWidget*>{save_jpg_ftp, ftp_start, jpgeveryday})
-            w->setEnabled(!noData);
-        if (noData)
+        if (NoDataDisablesUpload())
             ShowBox(dlg::BoxKind::Information, "Information", "Please select Live processing or ZORL file to transfer !");
     }
     SaveObserverIni(settings, station);
