@@ -190,6 +190,8 @@ public:
     void RefillGrid();
     // A newly chosen source: SourcePath, a clear, the data mark, DistantFlag, saved.
     void TakeChosenSource(const std::string& path);
+    // A source is loaded: the "no data" mark hidden, distantFlag set and saved.
+    void SourceChosen();
     // The chosen bulletin's name in zorlname and its month, when its path names one,
     // in the pickers.
     void ShowChosenBulletinMonth();

@@ -255,6 +255,11 @@ void TPagesDlg::TakeChosenSource(const std::string& path)
 {
     SourcePath = path;
     Button6Click();
+    SourceChosen();
+}
+
+void TPagesDlg::SourceChosen()
+{
     ftp_no_live->setVisible(false);
     settings.distantFlag = true;
     SaveOrvaneIni(settings);

@@ -93,9 +93,7 @@ void TPagesDlg::Tarnek1Click()
         station.method = "Tarnek";
         settings.distantDir = files::ExtractFileDir(P);
         Button6Click();
-        ftp_no_live->setVisible(false);
-        settings.distantFlag = true;
-        SaveOrvaneIni(settings);
+        SourceChosen();
 
         ShowClockMonthInPickers();
 

@@ -53,9 +53,7 @@ void TPagesDlg::changment_moisClick()
         ImageYear = date.CurYear;
         zorlbt_tarnekClick();
     }
-    ftp_no_live->setVisible(false);
-    settings.distantFlag = true;
-    SaveOrvaneIni(settings);
+    SourceChosen();
 
     ClearImage2();
     TakeClockMonth();
