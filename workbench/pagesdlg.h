@@ -395,6 +395,13 @@ public:
     void Guard(const std::function<void()>& handler);
     // Lets pending window messages run (timers included).
     void ProcessMessages();
+    // Connects a signal to its handler through the guard; the signal's arguments are
+    // not passed on.
+    template <class Sender, class Signal>
+    void OnSignal(Sender* sender, Signal signal, void (TPagesDlg::*handler)())
+    {
+        connect(sender, signal, this, [this, handler] { Guard([this, handler] { (this->*handler)(); }); });
+    }
     // Connects a timer to its handler through the guard.
     void OnTimer(QTimer* timer, void (TPagesDlg::*handler)());
     static void SetTimerEnabled(QTimer* timer, bool on);

@@ -46,7 +46,7 @@ void TPagesDlg::BuildTarnekSheet()
     Button1 = new QPushButton("Button1", Tarnek_tab);
     Button1->setGeometry(650, 40, 75, 25);
     Button1->setVisible(false);
-    connect(Button1, &QPushButton::clicked, this, [this] { Guard([this] { Button1Click(); }); });
+    OnSignal(Button1, &QPushButton::clicked, &TPagesDlg::Button1Click);
 }
 
 void TPagesDlg::Button1Click()

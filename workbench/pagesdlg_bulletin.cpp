@@ -103,9 +103,9 @@ void TPagesDlg::BuildZorlDataSheet()
     zorlname->setStyleSheet("background-color: yellow;");
 
     for (QPushButton* b : {Button3, zorl_factory})
-        connect(b, &QPushButton::clicked, this, [this] { Guard([this] { zorl_factoryClick(); }); });
-    connect(Button4, &QPushButton::clicked, this, [this] { Guard([this] { Button4Click(); }); });
-    connect(OpenZORLFile1, &QAction::triggered, this, [this] { Guard([this] { OpenZORLFile1Click(); }); });
+        OnSignal(b, &QPushButton::clicked, &TPagesDlg::zorl_factoryClick);
+    OnSignal(Button4, &QPushButton::clicked, &TPagesDlg::Button4Click);
+    OnSignal(OpenZORLFile1, &QAction::triggered, &TPagesDlg::OpenZORLFile1Click);
 }
 
 void TPagesDlg::FillMonthPickers()
@@ -138,9 +138,9 @@ void TPagesDlg::FillMonthPickers()
                            ComboBox1->y(), yearWidth, ComboBox2->height());
     ComboBox3->onChange = [this] { Guard([this] { ComboBox3Change(); }); };
     ComboBox4->onChange = [this] { Guard([this] { ComboBox4Change(); }); };
-    connect(savezorlbt, &QPushButton::clicked, this, [this] { Guard([this] { zorl_factoryClick(); }); });
-    connect(Button5, &QPushButton::clicked, this, [this] { Guard([this] { Button4Click(); }); });
-    connect(Button6, &QPushButton::clicked, this, [this] { Guard([this] { Button6Click(); }); });
+    OnSignal(savezorlbt, &QPushButton::clicked, &TPagesDlg::zorl_factoryClick);
+    OnSignal(Button5, &QPushButton::clicked, &TPagesDlg::Button4Click);
+    OnSignal(Button6, &QPushButton::clicked, &TPagesDlg::Button6Click);
 }
 
 void TPagesDlg::SetGridCell(int col, int row, const std::string& text)

@@ -27,7 +27,7 @@ void TPagesDlg::BuildTintgridSheet()
     ScrollBar1->setGeometry(16 + chart::kChartWidth + 4, 16, 17, chart::kChartHeight);
     ScrollBar1->setRange(0, 100);
     ScrollBar1->setValue(0);
-    connect(ScrollBar1, &QScrollBar::valueChanged, this, [this] { Guard([this] { ScrollBar1Change(); }); });
+    OnSignal(ScrollBar1, &QScrollBar::valueChanged, &TPagesDlg::ScrollBar1Change);
 
     Label11 = new QLabel("Please select Month and Year for this ZORL file", tintgrid);
     Label11->setGeometry(440, 16, 330, 20);

@@ -32,7 +32,7 @@ void TPagesDlg::BuildImporters()
     for (auto [button, handler] : buttons) {
         *button = new QPushButton(TabSheet1);
         (*button)->setVisible(false);
-        connect(*button, &QPushButton::clicked, this, [this, h = handler] { Guard([this, h] { (this->*h)(); }); });
+        OnSignal(*button, &QPushButton::clicked, handler);
     }
 }
 

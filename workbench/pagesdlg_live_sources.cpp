@@ -196,7 +196,7 @@ void TPagesDlg::BuildLiveSources()
         {Meteorv801, &TPagesDlg::Meteorv801Click},
     };
     for (const auto& [action, handler] : starts)
-        connect(action, &QAction::triggered, this, [this, h = handler] { Guard([this, h] { (this->*h)(); }); });
+        OnSignal(action, &QAction::triggered, handler);
     OnTimer(timer_update_zorl_live, &TPagesDlg::timer_update_zorl_liveTimer);
     OnTimer(timer_update_manalyzer, &TPagesDlg::timer_update_manalyzerTimer);
     OnTimer(Timer_update_msd, &TPagesDlg::Timer_update_msdTimer);

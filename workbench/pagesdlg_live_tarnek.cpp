@@ -35,7 +35,7 @@ void Advance(QProgressBar* bar, int by)
 
 void TPagesDlg::BuildLiveTarnek()
 {
-    connect(Tarnek1, &QAction::triggered, this, [this] { Guard([this] { Tarnek1Click(); }); });
+    OnSignal(Tarnek1, &QAction::triggered, &TPagesDlg::Tarnek1Click);
     OnTimer(Timer_live_tarnek, &TPagesDlg::Timer_live_tarnekTimer);
 }
 

@@ -18,7 +18,7 @@ void TPagesDlg::BuildMonthChange()
 {
     changment_mois = new QPushButton(internet_sheet);
     changment_mois->setVisible(false);
-    connect(changment_mois, &QPushButton::clicked, this, [this] { Guard([this] { changment_moisClick(); }); });
+    OnSignal(changment_mois, &QPushButton::clicked, &TPagesDlg::changment_moisClick);
 }
 
 void TPagesDlg::changment_moisClick()

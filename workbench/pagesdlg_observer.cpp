@@ -198,7 +198,7 @@ void TPagesDlg::BuildObserverSheet()
 
     save_obs = new QPushButton("Save", box);
     save_obs->setGeometry(ex, 410, 90, 28);
-    connect(save_obs, &QPushButton::clicked, this, [this] { Guard([this] { save_obsClick(); }); });
+    OnSignal(save_obs, &QPushButton::clicked, &TPagesDlg::save_obsClick);
     auto* hint = new QLabel("Please Save here, before quit these form !", box);
     hint->setGeometry(ex + 100, 414, 300, 20);
     hint->setStyleSheet("color: maroon;");

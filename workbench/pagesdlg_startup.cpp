@@ -122,7 +122,7 @@ void TPagesDlg::BuildMenu()
 {
     QMenuBar* bar = menuBar();
     Exit1 = bar->addAction("Exit");
-    connect(Exit1, &QAction::triggered, this, [this] { Guard([this] { Exit1Click(); }); });
+    OnSignal(Exit1, &QAction::triggered, &TPagesDlg::Exit1Click);
 
     Live1 = bar->addMenu("Live");
     Live1Action = Live1->menuAction();
@@ -151,10 +151,10 @@ void TPagesDlg::BuildMenu()
         {MAnalyzer1, &TPagesDlg::MAnalyzer1Click},       {Tarnek2, &TPagesDlg::Tarnek2Click},
     };
     for (const auto& [action, handler] : links)
-        connect(action, &QAction::triggered, this, [this, h = handler] { Guard([this, h] { (this->*h)(); }); });
+        OnSignal(action, &QAction::triggered, handler);
 
     About1 = bar->addAction("About");
-    connect(About1, &QAction::triggered, this, [this] { Guard([this] { About1Click(); }); });
+    OnSignal(About1, &QAction::triggered, &TPagesDlg::About1Click);
 }
 
 void TPagesDlg::BuildTimers()
@@ -191,7 +191,7 @@ void TPagesDlg::ProcessMessages()
 
 void TPagesDlg::OnTimer(QTimer* timer, void (TPagesDlg::*handler)())
 {
-    connect(timer, &QTimer::timeout, this, [this, handler] { Guard([this, handler] { (this->*handler)(); }); });
+    OnSignal(timer, &QTimer::timeout, handler);
 }
 
 void TPagesDlg::SetTimerEnabled(QTimer* timer, bool on)

@@ -13,7 +13,7 @@ void TPagesDlg::BuildThresholdStep()
 {
     zorlbt_tarnek = new QPushButton(internet_sheet);
     zorlbt_tarnek->setVisible(false);
-    connect(zorlbt_tarnek, &QPushButton::clicked, this, [this] { Guard([this] { zorlbt_tarnekClick(); }); });
+    OnSignal(zorlbt_tarnek, &QPushButton::clicked, &TPagesDlg::zorlbt_tarnekClick);
 }
 
 void TPagesDlg::zorlbt_tarnekClick()

@@ -157,14 +157,14 @@ void TPagesDlg::BuildInternetSheet()
             if (checked)
                 Guard([this, h] { (this->*h)(); });
         });
-    connect(jpgeveryday, &QCheckBox::toggled, this, [this] { Guard([this] { jpgeverydayClick(); }); });
+    OnSignal(jpgeveryday, &QCheckBox::toggled, &TPagesDlg::jpgeverydayClick);
     // Only the user's choice or typing runs the hour's handler, never a text set by code.
-    connect(ftp_hour, &QComboBox::activated, this, [this] { Guard([this] { ftp_hourChange(); }); });
-    connect(ftp_hour->lineEdit(), &QLineEdit::textEdited, this, [this] { Guard([this] { ftp_hourChange(); }); });
+    OnSignal(ftp_hour, &QComboBox::activated, &TPagesDlg::ftp_hourChange);
+    OnSignal(ftp_hour->lineEdit(), &QLineEdit::textEdited, &TPagesDlg::ftp_hourChange);
 
-    connect(ftp_start, &QPushButton::clicked, this, [this] { Guard([this] { ftp_startClick(); }); });
-    connect(ftp_stop, &QPushButton::clicked, this, [this] { Guard([this] { ftp_stopClick(); }); });
-    connect(save_jpg_ftp, &QPushButton::clicked, this, [this] { Guard([this] { save_jpg_ftpClick(); }); });
+    OnSignal(ftp_start, &QPushButton::clicked, &TPagesDlg::ftp_startClick);
+    OnSignal(ftp_stop, &QPushButton::clicked, &TPagesDlg::ftp_stopClick);
+    OnSignal(save_jpg_ftp, &QPushButton::clicked, &TPagesDlg::save_jpg_ftpClick);
     OnTimer(Timer_transfer, &TPagesDlg::Timer_transferTimer);
 }
 
