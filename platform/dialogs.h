@@ -20,8 +20,8 @@ public:
     virtual std::optional<std::string> OpenFile(const std::string& filter, const std::string& initialDir) = 0;
 };
 
-// The class library's error box text: the message with a full stop appended when its
-// last character sorts after the full stop.
+// The error box's text, as the handler guard shows it: the message with a full stop
+// appended when its last character sorts after the full stop.
 std::string ErrorBoxText(const std::string& message);
 
 // Makes the folder of `path` the current folder (what the open dialog leaves).

@@ -94,7 +94,7 @@ public:
     virtual Result Open(const Format& format, DataHandler onData) = 0;
     virtual Result PrepareHeader(Header* header) = 0;
     virtual Result UnprepareHeader(Header* header) = 0;
-    // Queues the block: bytesRecorded := 0, Done cleared.
+    // Queues the block: bytesRecorded set to 0, Done cleared.
     virtual Result AddBuffer(Header* header) = 0;
     virtual Result Start() = 0;
     // Pauses capture. The block being filled comes back at once (Done, bytesRecorded =

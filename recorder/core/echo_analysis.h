@@ -55,22 +55,23 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// ClearData, then sample n (1..4096) := (b * gain) / 128 - 1 with b the unsigned
-// byte. Gives the level ((sum |b - 128|) * 100 div 16384) div 2, 0..1600.
+// ClearData, then sample n (1..4096) = (b * gain) / 128 - 1 with b the unsigned
+// byte. Gives the level ((sum |b - 128|) * 100 / 16384) / 2 in integer division,
+// 0..1600.
 int32_t LoadSamples(TFastFourier& fft, const uint8_t* samples, int32_t gain);
 
-// Transform, then PeakPower[k] := max(PeakPower[k], BinPower(280 + k)).
+// Transform, then PeakPower[k] = max(PeakPower[k], BinPower(280 + k)).
 void HoldPeaks(RecorderState& st, TFastFourier& fft);
 
 // In this order, each test reading the controls afresh and each change written
-// through them: f1 < f2 -> f1 := f2; f1 > 1200 -> f1 := 1200; f2 < 600 -> f2 := 600;
-// f2 > f1 -> f2 := f1.
+// through them: if f1 < f2, f1 = f2; if f1 > 1200, f1 = 1200; if f2 < 600, f2 = 600;
+// if f2 > f1, f2 = f1.
 void CorrectBandEdges(AnalysisControls& controls);
 
 struct BandBins {
     int lo = 0, hi = 0; // PeakPower indexes of f2 and f1; empty when hi < lo
 };
-// (f - 560) div 2, rounding towards zero.
+// (f - 560) / 2 in integer division, rounding towards zero.
 BandBins BandOf(int32_t f1, int32_t f2);
 
 // Largest PeakPower over lo..hi (indexes outside 0..320 ignored); 0 for an empty band.

@@ -53,11 +53,11 @@ public:
     void ClearData();
     // Weights every element by the window, then ComputeFFT(+1).
     void Transform();
-    // In place: element k := sum of x(n) e^(sign 2 pi i n k / N); a negative sign
+    // In place: element k becomes the sum of x(n) e^(sign 2 pi i n k / N); a negative sign
     // also divides by N.
     void ComputeFFT(int32_t sign);
-    // Bin k in 0..N div 2: (|X(k)|^2 + |X(N-k)|^2) / N, and |X(0)|^2 / N for k = 0;
-    // 0 outside that range. Bin N div 2 counts its element twice.
+    // Bin k in 0..N / 2: (|X(k)|^2 + |X(N-k)|^2) / N, and |X(0)|^2 / N for k = 0;
+    // 0 outside that range. Bin N / 2 counts its element twice.
     double BinPower(int32_t k) const;
 
     // Read-only view of the N elements; empty after a failed allocation.

@@ -31,7 +31,7 @@ void DrawFrame(RecorderState& st, const std::string& headerPath);
 // ImageFileName at (10, 20) and the slot's start "YY.MM.DD hh:mm" from the clock at (10, 40).
 void DrawSlotTexts(RecorderState& st, clk::Clock& clock);
 
-// Column ColumnX := the peak spectrum; column ColumnX + 2 := the black cursor.
+// Column ColumnX drawn with the peak spectrum, column ColumnX + 2 with the black cursor.
 void DrawBufferColumn(RecorderState& st);
 
 // At ColumnX: "meteor" and MeteorCount, gray dots in rows 390, 380 and 370, and the
@@ -45,7 +45,8 @@ void DrawMinuteTick(RecorderState& st, clk::Clock& clock);
 void DrawCountBox(RecorderState& st);
 
 // Column 19 from F1 and F2 as they stand: gray over the rows of bins
-// (F2 - 560) div 2 .. (F1 - 560) div 2 - 1, black in the other rows from 81 to 399.
+// (F2 - 560) / 2 .. (F1 - 560) / 2 - 1 (integer division), black in the other rows
+// from 81 to 399.
 void DrawBandIndicator(RecorderState& st);
 
 // ImageFolder + YYMMDD + hhmm + ".png"; the date and the time are read one after

@@ -42,8 +42,8 @@ struct ImageDate {
 ImageDate ImageDateOf(const std::string& imagePath);
 
 // The hour and minute of the image's name, trimmed, converted strictly: raises
-// std::invalid_argument with the class library's conversion message when either is
-// not a decimal number.
+// std::invalid_argument ("'<text>' is not a valid integer value") when either is not
+// a decimal number.
 void CheckImageTime(const std::string& imagePath);
 
 // The open dialog's pattern for the current month's images, e.g. "*2406*.PNG".

@@ -63,7 +63,7 @@ TEST_F(EchoAnalysis, SamplesAreScaledByTheGainAndTheLevelCountsDistanceFromSilen
         {0, 15, -1.0, 1600},          // sum 4096 * 128
         {255, 15, 28.8828125, 1587},  // sum 4096 * 127
         {255, 100, 198.21875, 1587},
-        {129, 1, 0.0078125, 12},      // sum 4096: 409600 div 16384 = 25, div 2 = 12
+        {129, 1, 0.0078125, 12},      // sum 4096: 409600 / 16384 = 25, / 2 = 12
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.b));

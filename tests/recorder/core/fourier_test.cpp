@@ -170,7 +170,7 @@ TEST(FastFourier, UnitImpulseGivesFlatSpectrum)
         for (cplx e : fft.Elements())
             ASSERT_EQ(e, cplx(1, 0));
         EXPECT_DOUBLE_EQ(fft.BinPower(0), 1.0 / n);
-        for (int32_t k = 1; k <= n / 2; ++k) // bin N div 2 counts its element twice
+        for (int32_t k = 1; k <= n / 2; ++k) // bin N / 2 counts its element twice
             ASSERT_DOUBLE_EQ(fft.BinPower(k), 2.0 / n) << "bin " << k;
         EXPECT_EQ(fft.BinPower(-1), 0.0);
         EXPECT_EQ(fft.BinPower(n / 2 + 1), 0.0);
