@@ -5,7 +5,7 @@
 #include "workbench/core/analysis.h"
 #include "workbench/core/date_working_set.h"
 #include "workbench/core/frame.h"
-#include "workbench/core/live.h"
+#include "workbench/core/live_tarnek.h"
 #include "workbench/core/month_table.h"
 #include "workbench/core/settings.h"
 #include "workbench/core/site_settings.h"

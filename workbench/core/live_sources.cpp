@@ -3,7 +3,7 @@
 #include "platform/text.h"
 #include "workbench/core/bulletin.h"
 #include "workbench/core/importers.h"
-#include "workbench/core/live.h"
+#include "workbench/core/live_tarnek.h"
 #include "workbench/core/program_folder.h"
 
 namespace live {

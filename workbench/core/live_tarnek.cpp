@@ -1,4 +1,4 @@
-#include "workbench/core/live.h"
+#include "workbench/core/live_tarnek.h"
 
 #include "platform/files.h"
 #include "platform/text.h"

@@ -1,4 +1,4 @@
-#include "workbench/core/live.h"
+#include "workbench/core/live_tarnek.h"
 
 #include "platform/clock.h"
 #include "platform/text.h"
