@@ -38,6 +38,8 @@
 #include <thread>
 #include <vector>
 
+using namespace dates;
+
 namespace {
 
 namespace fs = std::filesystem;

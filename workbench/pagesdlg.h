@@ -49,11 +49,11 @@ public:
     Tabout* about = nullptr; // set by WorkbenchMain
 
     // ---- Program-wide state
-    ProgramSettings settings;
-    StationRecord station;
-    SiteSettings site;
-    MonthTable monthTable;
-    DateWorkingSet date;
+    settings_files::ProgramSettings settings;
+    settings_files::StationRecord station;
+    site_settings::SiteSettings site;
+    month_table::MonthTable monthTable;
+    dates::DateWorkingSet date;
     int32_t ScaleMax = -1;
     uint8_t SourceLoaded = 0;
     int32_t LastTickMinute = 0, LastSlotHour = 0, LastProcessedMonth = 0;
@@ -368,8 +368,8 @@ public:
     // The picture save, the upload start and the daily JPEG enabled when a source is
     // loaded (the "no data" mark hidden), disabled else; true when there is no data.
     bool NoDataDisablesUpload();
-    void TimeStepClicked(TimeStep step);
-    TimeStep CheckedTimeStep() const;
+    void TimeStepClicked(settings_files::TimeStep step);
+    settings_files::TimeStep CheckedTimeStep() const;
 
     // ---- Threshold files of the recorder's month (pagesdlg_threshold.cpp)
     void BuildThresholdStep();

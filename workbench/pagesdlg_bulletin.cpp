@@ -27,6 +27,9 @@
 #include <QTimer>
 #include <algorithm>
 
+using namespace month_table;
+using namespace settings_files;
+
 namespace {
 
 // Width and height of a grid cell that shows each of `texts` whole, with the grid line.

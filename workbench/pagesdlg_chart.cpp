@@ -19,6 +19,9 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
+using namespace settings_files;
+using namespace startup;
+
 void TPagesDlg::BuildTintgridSheet()
 {
     colorimg = new PictureBox(chart::kChartWidth, chart::kChartHeight, tintgrid);

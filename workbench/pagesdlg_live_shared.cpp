@@ -18,6 +18,8 @@
 #include <QCheckBox>
 #include <QTimer>
 
+using namespace settings_files;
+
 void TPagesDlg::SwitchMenuToLiveMode(const std::string& caption)
 {
     // The bar always reads Exit, Live, Open ZORL File, Web Links, About here: this

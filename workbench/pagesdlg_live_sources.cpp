@@ -19,6 +19,8 @@
 #include <QTabWidget>
 #include <QTimer>
 
+using namespace startup;
+
 namespace {
 
 using live::CountSource;

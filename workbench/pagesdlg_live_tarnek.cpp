@@ -21,6 +21,8 @@
 #include <QTabWidget>
 #include <QTimer>
 
+using namespace startup;
+
 namespace {
 
 const QColor kGrey(128, 128, 128);

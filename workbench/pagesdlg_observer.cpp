@@ -19,6 +19,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+using namespace observer;
+using namespace settings_files;
+using namespace startup;
+
 namespace {
 
 const char* const kCountries[] = {

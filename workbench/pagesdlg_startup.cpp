@@ -24,6 +24,10 @@
 #include <QTableWidget>
 #include <QTimer>
 
+using namespace settings_files;
+using namespace site_settings;
+using namespace startup;
+
 namespace {
 
 const char* const kProgramName = "Orvane";

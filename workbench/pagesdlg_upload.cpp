@@ -28,6 +28,10 @@
 #include <cctype>
 #include <initializer_list>
 
+using namespace settings_files;
+using namespace startup;
+using namespace upload;
+
 namespace {
 
 QLabel* MakeLabel(const char* text, QWidget* parent, int x, int y, int w, int h = 18)

@@ -6,6 +6,8 @@
 
 #include <string>
 
+using namespace dates;
+
 namespace analysis {
 
 void ScanMonthSequential(const ScanInput& in, DateWorkingSet& date, int32_t& imageYear, ScanView& view)

@@ -9,6 +9,6 @@ namespace analysis {
 
 // Same contract as ScanMonth: the same files, values and view, the same error at an
 // image that cannot be read.
-void ScanMonthSequential(const ScanInput& in, DateWorkingSet& date, int32_t& imageYear, ScanView& view);
+void ScanMonthSequential(const ScanInput& in, dates::DateWorkingSet& date, int32_t& imageYear, ScanView& view);
 
 } // namespace analysis

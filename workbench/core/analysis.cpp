@@ -22,6 +22,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+using namespace dates;
+
 namespace analysis {
 
 // ---------------------------------------------------------------- one image

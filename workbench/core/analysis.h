@@ -200,7 +200,7 @@ void TickStrip(pic::Picture& strip, int x);
 // the scan goes on with those it has, with none decoding on the calling thread.
 using ThreadStarter = std::function<std::thread(std::function<void()>)>;
 std::thread StartThread(std::function<void()> work);
-void ScanMonth(const ScanInput& in, DateWorkingSet& date, int32_t& imageYear, ScanView& view,
+void ScanMonth(const ScanInput& in, dates::DateWorkingSet& date, int32_t& imageYear, ScanView& view,
                const ThreadStarter& start = StartThread);
 
 } // namespace analysis

@@ -5,6 +5,10 @@
 #include "workbench/core/observer.h"
 #include "workbench/core/settings.h"
 
+using namespace month_table;
+using namespace observer;
+using namespace settings_files;
+
 namespace zorl {
 
 namespace {

@@ -12,16 +12,18 @@
 
 #include "workbench/core/month_table.h"
 
+namespace settings_files {
 struct StationRecord;
+}
 namespace files {
 class TextWriter;
 }
 
 namespace zorl {
 
-using DayRow = std::array<int32_t, MonthTable::kHours>;
+using DayRow = std::array<int32_t, month_table::MonthTable::kHours>;
 // A row of the pad4 layout: an hour without a value is missing.
-using Pad4Row = std::array<std::optional<int32_t>, MonthTable::kHours>;
+using Pad4Row = std::array<std::optional<int32_t>, month_table::MonthTable::kHours>;
 
 enum class CellLayout {
     Save, // 7 -> " 7  ", 42 -> " 42 ", 420 -> "420 "
@@ -56,22 +58,22 @@ std::string Pad4DayLine(int day, const Pad4Row& row);
 // The 17 lines of the observer block. Normalises the longitude and latitude degrees
 // to three digits and stores them back into the record, so later files and the
 // settings file see the same forms.
-std::vector<std::string> ObserverBlock(StationRecord& record);
-void WriteObserverBlock(files::TextWriter& file, StationRecord& record);
+std::vector<std::string> ObserverBlock(settings_files::StationRecord& record);
+void WriteObserverBlock(files::TextWriter& file, settings_files::StationRecord& record);
 
 // Writes a whole bulletin in the save layout to `path`: the title of `monthText`, the
 // 31 day lines of `table`, the observer block. The lines go to a new file that
 // replaces the old one only once complete, so a failure keeps the previous bulletin
 // whole. Raises files::EInOutError.
-void WriteBulletin(const std::string& path, const std::string& monthText, const MonthTable& table,
-                   StationRecord& record);
+void WriteBulletin(const std::string& path, const std::string& monthText, const month_table::MonthTable& table,
+                   settings_files::StationRecord& record);
 
 // Reads a bulletin of either layout into `table`: the title is skipped, the next 31
 // lines are taken (past the end of the file they read empty), and each line whose day
 // field reads as 1 to 31 replaces that day's row; a later line of the same day wins.
 // Rows of days no line names keep their values; the observer block is not read.
 // Raises files::EInOutError before changing anything when the file cannot be opened.
-void ReadBulletin(const std::string& path, MonthTable& table);
+void ReadBulletin(const std::string& path, month_table::MonthTable& table);
 
 // The month and year found in a path: the six characters MM + YYYY of each month 1 to
 // 12 (outer) and year 1993 to 2100 (inner) are searched anywhere in it, and the last

@@ -10,6 +10,10 @@
 #include <limits>
 #include <utility>
 
+using namespace dates;
+using namespace month_table;
+using namespace settings_files;
+
 namespace chart {
 
 namespace {

@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <string>
 
+namespace settings_files {
 struct StationRecord;
+}
 
 namespace chart {
 
@@ -39,7 +41,7 @@ struct ScaleSetting {
     int32_t scrollMaximum = 2;
     int32_t scrollPosition = 1;
 };
-ScaleSetting cherchmax(const MonthTable& table);
+ScaleSetting cherchmax(const month_table::MonthTable& table);
 
 // The middle label of the scale: half the top, halves to the even neighbour.
 std::string MiddleScaleLabel(int32_t scaleMax);
@@ -54,13 +56,13 @@ void DrawChartLabels(pic::Picture& p, int32_t scaleMax);
 // The on-screen chart onto a 371 x 251 picture that already holds the fixed axis
 // texts: the three scale labels at x 340 (each clearing what a longer one left), the
 // 31 x 24 cells of 10 x 10 pixels and the legend column. Nothing else is touched.
-void DrawChart(pic::Picture& p, const MonthTable& table, int32_t scaleMax);
+void DrawChart(pic::Picture& p, const month_table::MonthTable& table, int32_t scaleMax);
 
 // The whole 700 x 220 upload picture: station header, day-by-hour chart with legend
 // and scale, footer with the network's address, and the hourly histogram of day
 // date.CurDay of the table titled with date.CurMonth and date.CurYearText.
-void DrawUploadPicture(pic::Picture& p, const MonthTable& table, const StationRecord& station, int32_t scaleMax,
-                       const DateWorkingSet& date, const std::string& networkWebAddress);
+void DrawUploadPicture(pic::Picture& p, const month_table::MonthTable& table, const settings_files::StationRecord& station, int32_t scaleMax,
+                       const dates::DateWorkingSet& date, const std::string& networkWebAddress);
 
 // The upload picture of the month mm/yyyy drawn from that month's bulletin at
 // `bulletinPath` rather than from the table on show: the table as the bulletin holds
@@ -68,12 +70,12 @@ void DrawUploadPicture(pic::Picture& p, const MonthTable& table, const StationRe
 // else of the month's last day. False, drawing nothing, when the bulletin does not
 // exist or mm/yyyy name no month. Raises files::EInOutError when it cannot be read.
 bool DrawMonthUploadPicture(pic::Picture& p, const std::string& bulletinPath, const std::string& mm,
-                            const std::string& yyyy, const clk::LocalTime& now, const StationRecord& station,
+                            const std::string& yyyy, const clk::LocalTime& now, const settings_files::StationRecord& station,
                             const std::string& networkWebAddress);
 
 // The histogram's title: " " + month name + " " + day without leading zero + " " +
 // year text + " " (" March 5 2011 ").
-std::string HistogramTitle(const DateWorkingSet& date);
+std::string HistogramTitle(const dates::DateWorkingSet& date);
 
 // Histogram geometry the tests look at.
 inline constexpr int kBarBase = 205;   // bars stand on this row (lowest pixel row 204)
@@ -83,8 +85,8 @@ int BarTop(int32_t v, int32_t hMax);
 
 // The longitude and latitude texts of the header: trimmed degrees, the degree sign,
 // trimmed minutes and seconds, then " East"/" West" or " South"/" North".
-std::string LongitudeText(const StationRecord& station);
-std::string LatitudeText(const StationRecord& station);
+std::string LongitudeText(const settings_files::StationRecord& station);
+std::string LatitudeText(const settings_files::StationRecord& station);
 
 // Caption of ftp_file: the bare names of the bulletin and of the picture.
 std::string FtpFileCaption(const std::string& bulletinFileName, const std::string& pictureFileName);

@@ -2,6 +2,8 @@
 
 #include "platform/text.h"
 
+namespace dates {
+
 void DateWorkingSet::TakeDate(const clk::LocalTime& now)
 {
     NowStamp = now;
@@ -27,3 +29,5 @@ void DateWorkingSet::TakeAll(const clk::LocalTime& now)
     CurMonthText = text::TwoDigits(CurMonth);
     CurYearText = text::IntToStr(CurYear);
 }
+
+} // namespace dates

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace dates {
+
 struct DateWorkingSet {
     clk::LocalTime NowStamp;
     int16_t CurYear = 0, CurMonth = 0, CurDay = 0, CurHour = 0, CurMin = 0, CurSec = 0, CurMSec = 0;
@@ -19,3 +21,5 @@ struct DateWorkingSet {
     // TakeDate and TakeTime, then the two-digit day and month texts and the year text.
     void TakeAll(const clk::LocalTime& now);
 };
+
+} // namespace dates

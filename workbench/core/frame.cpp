@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace startup {
+
 std::string GetWindowsName(int major, int minor)
 {
     struct Entry {
@@ -17,3 +19,5 @@ std::string GetWindowsName(int major, int minor)
             return e.name;
     return "Unknown (Windows " + std::to_string(major) + "." + std::to_string(minor) + ")";
 }
+
+} // namespace startup

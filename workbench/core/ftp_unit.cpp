@@ -2,6 +2,8 @@
 
 #include "platform/text.h"
 
+namespace upload {
+
 std::string FtpCurrentDir(ftp::FtpClient& connection)
 {
     return text::Trim(connection.CurrentDir());
@@ -51,3 +53,5 @@ std::string UpToLastSlash(const std::string& path)
     const std::size_t k = path.rfind('/');
     return k == std::string::npos ? std::string() : path.substr(0, k + 1);
 }
+
+} // namespace upload

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+namespace upload {
+
 // The remote current folder of `connection`, trimmed.
 std::string FtpCurrentDir(ftp::FtpClient& connection);
 
@@ -41,3 +43,5 @@ std::string RightStr(const std::string& s, uint16_t n);
 std::string WithTrailingSlash(const std::string& path);
 // path up to and including its last "/"; empty when it holds none.
 std::string UpToLastSlash(const std::string& path);
+
+} // namespace upload

@@ -3,6 +3,8 @@
 #include "platform/files.h"
 #include "platform/text.h"
 
+using namespace month_table;
+
 namespace importers {
 
 namespace {

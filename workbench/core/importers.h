@@ -30,14 +30,14 @@ struct Hooks {
 // skipped; the count is the whole trimmed text after the last "," (the whole line when
 // it has none). Progress +25 per line, back to 0 at 100.
 // Raises files::EInOutError when sourcePath cannot be opened or read.
-void ImportMhdata(const std::string& sourcePath, int curYear, int curMonth, MonthTable& table,
+void ImportMhdata(const std::string& sourcePath, int curYear, int curMonth, month_table::MonthTable& table,
                   const Hooks& hooks = {});
 
 // Spectrum Lab month file: as the MAnalyzer log, but the count is the trimmed text of
 // at most 6 characters after the last "," (the first 6 characters of a line without
 // one). Progress +1 per line, back to 0 at 100.
 // Raises files::EInOutError when sourcePath cannot be opened or read.
-void ImportSpectrumLab(const std::string& sourcePath, int curYear, int curMonth, MonthTable& table,
+void ImportSpectrumLab(const std::string& sourcePath, int curYear, int curMonth, month_table::MonthTable& table,
                        const Hooks& hooks = {});
 
 // Name of the Meteor MSD day file of `day`: distantDir + "\" + D + "-" + M + "-" +
@@ -50,7 +50,7 @@ std::string MsdDayFilePath(const std::string& distantDir, int day, int curYear, 
 // leaves its day at -1 without a message. Progress +25 per line, back to 0 at 100.
 // Returns the path of the day-31 file, which the caller keeps as its SourcePath.
 // Raises files::EInOutError when a day file that exists cannot be read.
-std::string ImportMsd(const std::string& distantDir, int curYear, int curMonth, MonthTable& table,
+std::string ImportMsd(const std::string& distantDir, int curYear, int curMonth, month_table::MonthTable& table,
                       const Hooks& hooks = {});
 
 // The Spectrum Lab month file that the live tick reads: distantDir + "/ZORL-" + YYYY +
@@ -73,6 +73,6 @@ std::string MeteorV8DayFilePath(const std::string& distantDir, const std::string
 // Raises files::EInOutError when the stamp is of the current month and sourcePath
 // cannot be opened or read.
 void ImportMeteorV8(const std::string& sourcePath, const std::string& meteorDayStamp, int curYear, int curMonth,
-                    MonthTable& table, const Hooks& hooks = {});
+                    month_table::MonthTable& table, const Hooks& hooks = {});
 
 } // namespace importers

@@ -6,6 +6,8 @@
 #include "workbench/core/live_tarnek.h"
 #include "workbench/core/program_folder.h"
 
+using namespace dates;
+
 namespace live {
 
 const CountSourceInfo& Info(CountSource source)

@@ -23,7 +23,7 @@ const CountSourceInfo& Info(CountSource source);
 // The file mask that the start's open dialog offers, from the date working set
 // (MSD: "*-" + month + "-" + (year - 2000) + ".hor" in plain numbers, May 2016 gives
 // *-5-16.hor; Spectrum Lab: ZORL-YYYYMM.dat; Meteor v 8: DDMMYYYY.sta).
-std::string SourceMask(CountSource source, const DateWorkingSet& date);
+std::string SourceMask(CountSource source, const dates::DateWorkingSet& date);
 // filterName + mask + ")|" + mask.
 std::string DialogFilter(const std::string& filterName, const std::string& mask);
 inline constexpr const char* kZorlFilter = "ZORL files (*.TXT)|*.TXT";

@@ -8,6 +8,9 @@
 #include <cctype>
 #include <stdexcept>
 
+using namespace angles;
+using namespace calendar;
+
 namespace live {
 
 namespace {

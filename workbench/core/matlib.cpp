@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace angles {
+
 void DmsToDeg(int32_t deg, int32_t min, double sec, double& value)
 {
     const long double magnitude = std::fabs(static_cast<long double>(deg)) +
@@ -28,3 +30,5 @@ void DegToDms(double value, int32_t& deg, int32_t& min, double& sec)
             sec = -sec;
     }
 }
+
+} // namespace angles

@@ -1,1 +1,7 @@
 #include "workbench/core/month_table.h"
+
+namespace month_table {
+
+
+
+} // namespace month_table

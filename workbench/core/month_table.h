@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+namespace month_table {
+
 struct MonthTable {
     static constexpr int kDays = 31;
     static constexpr int kHours = 24;
@@ -24,3 +26,5 @@ struct MonthTable {
     // At program start every cell holds 0 until the first clear, import or bulletin.
     std::array<std::array<int32_t, kHours>, kDays> cells{};
 };
+
+} // namespace month_table

@@ -3,6 +3,10 @@
 #include "platform/text.h"
 #include "workbench/core/settings.h"
 
+using namespace settings_files;
+
+namespace observer {
+
 int CountChar(const std::string& s, char c)
 {
     int n = 0;
@@ -41,3 +45,5 @@ std::string ValidateObserver(const ObserverTexts& t)
                      AtPosition(t.email) < 3;
     return bad ? "no" : "ok";
 }
+
+} // namespace observer

@@ -2,6 +2,8 @@
 // Station record checks of the Observer sheet that need no widget.
 #include <string>
 
+namespace observer {
+
 // Number of occurrences of `c` in `s`, all of the text counted.
 int CountChar(const std::string& s, char c);
 
@@ -27,3 +29,5 @@ std::string ValidateObserver(const ObserverTexts& t);
 
 // Position (from 1) of the first "@", 0 when there is none.
 int AtPosition(const std::string& email);
+
+} // namespace observer

@@ -3,6 +3,8 @@
 #include "platform/files.h"
 #include "platform/text.h"
 
+namespace settings_files {
+
 namespace {
 
 const char* ConnectionWord(ConnectionType c)
@@ -252,3 +254,5 @@ void ReadObserverIni(const ProgramSettings& s, StationRecord& rec)
     rec.email = ScrambleEmail(rec.emailScrambled);
     r.Close();
 }
+
+} // namespace settings_files

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+namespace settings_files {
+
 // Station record, all text, stored as typed.
 struct StationRecord {
     std::string firstName;     // ObsFirstName
@@ -77,3 +79,5 @@ void ReadObserverIni(const ProgramSettings& s, StationRecord& r);
 
 std::string OrvaneIniPath(const std::string& programDir);
 std::string ObserverIniPath(const std::string& programDir);
+
+} // namespace settings_files

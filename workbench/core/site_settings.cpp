@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+namespace site_settings {
+
 namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
@@ -94,3 +96,5 @@ std::string HostOf(const std::string& address)
         h = h.substr(0, slash);
     return h;
 }
+
+} // namespace site_settings

@@ -5,6 +5,8 @@
 // only, as it holds the upload password. Nothing here is ever shown or logged.
 #include <string>
 
+namespace site_settings {
+
 struct SiteSettings {
     std::string networkWebAddress = "http://www.zorl-network.example"; // NetworkWebAddress
     std::string meteorMsdPage = "http://www.zorl-network.example/software/msd.php";
@@ -28,3 +30,5 @@ void SaveSiteSettings(const std::string& programDir, const SiteSettings& s);
 
 // The host part of an address ("http://host/path" -> "host").
 std::string HostOf(const std::string& address);
+
+} // namespace site_settings

@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+using namespace settings_files;
+
 namespace threshold {
 
 namespace {

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <string>
 
+namespace settings_files {
 struct StationRecord;
+}
 
 namespace threshold {
 
@@ -30,6 +32,6 @@ DaySums ReadDayFile(const std::string& path);
 // files intact. The bulletin's observer block normalises the record's degrees.
 // Raises files::EInOutError.
 void WriteThresholdFiles(const std::string& programDir, const std::string& monthText, int32_t imageYear,
-                         StationRecord& record);
+                         settings_files::StationRecord& record);
 
 } // namespace threshold

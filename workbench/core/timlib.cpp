@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace calendar {
+
 // Intermediate arithmetic runs in long double (64-bit mantissa on x86-64); the
 // values that are narrowed to double on purpose are marked, since later steps
 // depend on that narrowing.
@@ -47,3 +49,5 @@ void MjdToCalendar(double mjd, int32_t& day, int32_t& month, int32_t& year, doub
     year = static_cast<int32_t>(c - 4715 - Trunc((month + 7) / 10.0L));
     hour = static_cast<double>((jd + 0.5L - a) * 24);
 }
+
+} // namespace calendar

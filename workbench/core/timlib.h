@@ -4,6 +4,10 @@
 // 1582-10-15 on Gregorian. Arguments are not checked.
 #include <cstdint>
 
+namespace calendar {
+
 // hour: hours plus the fraction of an hour.
 double CalendarToMjd(int32_t day, int32_t month, int32_t year, double hour);
 void MjdToCalendar(double mjd, int32_t& day, int32_t& month, int32_t& year, double& hour);
+
+} // namespace calendar

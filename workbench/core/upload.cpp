@@ -5,6 +5,11 @@
 
 #include <cerrno>
 
+using namespace settings_files;
+using namespace site_settings;
+
+namespace upload {
+
 bool UploadDue(const UploadScheduleInput& in)
 {
     if (in.connection == ConnectionType::NoInternet)
@@ -160,3 +165,5 @@ std::string FilesUploadedText(const std::string& bulletinName, const std::string
 {
     return "Files uploaded on zorl server : " + bulletinName + " and " + pictureName;
 }
+
+} // namespace upload

@@ -12,11 +12,13 @@
 #include <string>
 #include <vector>
 
+namespace upload {
+
 // ---- Schedule
 
 struct UploadScheduleInput {
-    ConnectionType connection = ConnectionType::NoInternet;
-    TimeStep timeStep = TimeStep::Daily;
+    settings_files::ConnectionType connection = settings_files::ConnectionType::NoInternet;
+    settings_files::TimeStep timeStep = settings_files::TimeStep::Daily;
     int curHour = 0; // CurHour and CurMin as the arming tick left them
     int curMin = 0;
     int32_t lastSlotHour = 0;      // LastSlotHour
@@ -80,14 +82,14 @@ std::string CurlConfig(const std::string& account, const std::string& password);
 
 // False when the server, the account or the password holds a CR, LF or NUL: the
 // in-process client refuses such a login, and curl would send a line break on.
-bool CommandLineLoginFits(const SiteSettings& site);
+bool CommandLineLoginFits(const site_settings::SiteSettings& site);
 
 // Step of the command-line transport for one file: `subFolder` ("zorl" or "img") and
 // `fileName` under `programDir`, which is the working folder. Raises RunHiddenError.
 // Starts nothing and returns false when the login does not fit (above) or the file's
 // path holds a CR, LF or NUL.
 bool CommandLineSend(shell::Shell& shell, const std::string& programDir, const std::string& subFolder,
-                     const std::string& fileName, const SiteSettings& site, int32_t& transferAbortCount,
+                     const std::string& fileName, const site_settings::SiteSettings& site, int32_t& transferAbortCount,
                      const std::string& program = kCurlProgram);
 
 // ---- Report texts
@@ -96,3 +98,5 @@ std::string LastTransferText(const clk::LocalTime& t);    // "Last Transfer : 20
 std::string TransferDoneText(int32_t transferCount);      // "Transfer done : 1"
 std::string TransferAbortedText(int32_t abortCount);      // "Transfer aborted :  : 1"
 std::string FilesUploadedText(const std::string& bulletinName, const std::string& pictureName);
+
+} // namespace upload

@@ -20,6 +20,8 @@
 #include <system_error>
 #include <thread>
 
+using namespace dates;
+
 using analysis::SlotCounts;
 using testing_support::ReadAll;
 using testing_support::TempDir;

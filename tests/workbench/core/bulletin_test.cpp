@@ -11,6 +11,9 @@
 #include <csignal>
 #include <sys/resource.h>
 
+using namespace month_table;
+using namespace settings_files;
+
 using testing_support::Exists;
 using testing_support::ReadAll;
 using testing_support::TempDir;

@@ -10,6 +10,10 @@
 #include <limits>
 #include <tuple>
 
+using namespace dates;
+using namespace month_table;
+using namespace settings_files;
+
 using chart::CountColour;
 using pic::Colour;
 using pic::Picture;

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+using namespace dates;
+using namespace startup;
+
 TEST(GetWindowsName, MapsTheVersionTable)
 {
     const struct {

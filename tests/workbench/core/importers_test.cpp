@@ -8,6 +8,8 @@
 #include <climits>
 #include <vector>
 
+using namespace month_table;
+
 using testing_support::TempDir;
 using testing_support::WriteAll;
 

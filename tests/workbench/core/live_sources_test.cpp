@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace dates;
+
 namespace {
 
 DateWorkingSet DateOf(int year, int month, int day)

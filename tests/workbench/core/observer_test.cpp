@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace observer;
+
 TEST(Observer, PositionFieldsGetTheirDigits)
 {
     const struct {

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+using namespace settings_files;
+using namespace site_settings;
+
 using testing_support::ReadAll;
 using testing_support::TempDir;
 using testing_support::WriteAll;

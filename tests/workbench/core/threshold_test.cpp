@@ -11,6 +11,9 @@
 #include <sstream>
 #include <vector>
 
+using namespace month_table;
+using namespace settings_files;
+
 using testing_support::ReadAll;
 using testing_support::TempDir;
 using testing_support::WriteAll;

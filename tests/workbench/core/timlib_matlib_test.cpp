@@ -7,6 +7,9 @@
 #include <cmath>
 #include <cstdint>
 
+using namespace angles;
+using namespace calendar;
+
 namespace {
 
 struct Calendar {

@@ -17,6 +17,10 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+using namespace settings_files;
+using namespace site_settings;
+using namespace upload;
+
 using testing_support::FtpServer;
 using testing_support::FtpServerOptions;
 using testing_support::ReadAll;

@@ -15,6 +15,9 @@
 #include <QTimer>
 #include <unistd.h>
 
+using namespace month_table;
+using namespace settings_files;
+
 using testing_support::Exists;
 using testing_support::ReadAll;
 using testing_support::WriteAll;

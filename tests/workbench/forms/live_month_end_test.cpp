@@ -8,6 +8,8 @@
 
 #include <QImage>
 
+using namespace month_table;
+
 using testing_support::Exists;
 using testing_support::FtpServer;
 using testing_support::FtpServerOptions;

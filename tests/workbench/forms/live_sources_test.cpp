@@ -14,6 +14,9 @@
 
 #include <filesystem>
 
+using namespace month_table;
+using namespace settings_files;
+
 using testing_support::Exists;
 using testing_support::ReadAll;
 using testing_support::WriteAll;

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+using namespace month_table;
+
 using testing_support::Exists;
 
 namespace {

@@ -6,6 +6,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+using namespace month_table;
+using namespace settings_files;
+
 using testing_support::Exists;
 using testing_support::ReadAll;
 

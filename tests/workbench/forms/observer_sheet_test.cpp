@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace settings_files;
+
 using testing_support::ReadAll;
 
 class ObserverSheetTest : public WorkbenchTest {};

@@ -14,6 +14,9 @@
 #include <QTimer>
 #include <sys/stat.h>
 
+using namespace settings_files;
+using namespace site_settings;
+
 using testing_support::Exists;
 using testing_support::ReadAll;
 using testing_support::WriteAll;

@@ -7,6 +7,9 @@
 
 #include <QPushButton>
 
+using namespace month_table;
+using namespace settings_files;
+
 namespace {
 
 // The names of the live timers and the upload decision that run.

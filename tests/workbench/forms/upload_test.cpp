@@ -25,6 +25,9 @@
 #include <memory>
 #include <optional>
 
+using namespace startup;
+using namespace upload;
+
 using testing_support::FtpServer;
 using testing_support::FtpServerOptions;
 using testing_support::ReadAll;

@@ -57,9 +57,9 @@ protected:
     // A complete station record in OBSERVER.INI.
     void WriteCompleteObserverIni()
     {
-        ProgramSettings s;
+        settings_files::ProgramSettings s;
         s.programDir = dir.path();
-        StationRecord r;
+        settings_files::StationRecord r;
         r.firstName = "Jean";
         r.name = "North Hill";
         r.country = "France ";
@@ -75,7 +75,7 @@ protected:
         r.frequency = "143.050";
         r.receiver = "FT-817";
         r.email = "jean@example.org";
-        r.emailScrambled = ScrambleEmail(r.email);
+        r.emailScrambled = settings_files::ScrambleEmail(r.email);
         SaveObserverIni(s, r);
     }
 
