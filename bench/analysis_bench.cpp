@@ -122,7 +122,7 @@ Month* MakeMonth()
     m->root = tmpl;
     m->images = m->root + "/rec";
     fs::create_directories(m->images);
-    for (const char* p : {"/fast/data", "/seq/data", "/png/data", "/re/data", "/mem/data"})
+    for (const char* p : {"/fast/data", "/seq/data", "/png/data", "/re/data", "/mem/data", "/first/data"})
         fs::create_directories(m->root + p);
     const std::string yymm = text::TwoDigits(kYear % 100) + text::TwoDigits(kMonth);
     m->stem = m->images + "/" + kPrefix + yymm;
@@ -281,6 +281,23 @@ void ColdScan(benchmark::State& state)
     }
 }
 
+// The first scan of a month at a live start: no day file yet, so each of the 31 is
+// written once, flushed to the disk and its folder flushed. Run it under eatmydata
+// (which makes the flushes do nothing) for the same scan without them.
+void FirstScan(benchmark::State& state)
+{
+    const fs::path data = g_month->root + "/first/data";
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (const auto& e : fs::directory_iterator(data))
+            fs::remove(e.path());
+        state.ResumeTiming();
+        analysis::DecodeCache cache;
+        if (!Scan(g_month->stem, "/first", &cache))
+            state.SkipWithError("scan stopped early");
+    }
+}
+
 void LibpngScan(benchmark::State& state)
 {
     for (auto _ : state)
@@ -358,6 +375,7 @@ public:
 BENCHMARK(DeflateFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(3);
 BENCHMARK(LibpngFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(3);
 BENCHMARK(ColdScan)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(3);
+BENCHMARK(FirstScan)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(5);
 BENCHMARK(LibpngScan)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(3);
 BENCHMARK(Rescan)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->Repetitions(3);
 BENCHMARK(ScanSequential)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
@@ -416,7 +434,7 @@ int main(int argc, char** argv)
     const double peak = ScanPeakMiB(argv[0]);
     std::printf("Scan peak memory: %.1f MiB (target < 64)\n", peak);
     const bool same = SameDayFiles("/fast", "/seq") && SameDayFiles("/png", "/seq") && SameDayFiles("/re", "/seq") &&
-                      SameDayFiles("/mem", "/seq");
+                      SameDayFiles("/mem", "/seq") && SameDayFiles("/first", "/seq");
     std::printf("Day files of all scans identical: %s\n", same ? "yes" : "NO");
     const auto get = [](const char* n) { return g_seconds.count(n) ? g_seconds[n] : 0.0; };
     const double cold = get("ColdScan"), deflate = get("DeflateFloor"), libpng = get("LibpngFloor"),
@@ -424,6 +442,7 @@ int main(int argc, char** argv)
     std::printf("Cores: %u\n", Threads());
     std::printf("Sequential scan (libpng, one core): %.3f s\n", sequential);
     std::printf("Libpng scan: %.3f s\n", libpngScan);
+    std::printf("First scan, each day file written once: %.3f s\n", get("FirstScan"));
     std::printf("Cold scan: %.3f s\n", cold);
     std::printf("Libdeflate floor: %.3f s\n", deflate);
     std::printf("Libpng floor: %.3f s\n", libpng);
