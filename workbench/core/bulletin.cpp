@@ -103,20 +103,30 @@ std::string Cell(int32_t value, CellLayout layout)
     return std::string(front, ' ') + digits + std::string(4 - front - digits.size(), ' ');
 }
 
-std::string DayLine(int day, const DayRow& row, CellLayout layout)
+namespace {
+
+// " DD|" and each hour's cell followed by "|".
+template <class Row, class CellOf>
+std::string JoinDayLine(int day, const Row& row, CellOf cellOf)
 {
     std::string line = " " + text::TwoDigits(day) + "|";
-    for (int32_t v : row)
-        line += Cell(v, layout) + "|";
+    for (const auto& v : row)
+        line += cellOf(v) + "|";
     return line;
+}
+
+} // namespace
+
+std::string DayLine(int day, const DayRow& row, CellLayout layout)
+{
+    return JoinDayLine(day, row, [layout](int32_t v) { return Cell(v, layout); });
 }
 
 std::string Pad4DayLine(int day, const Pad4Row& row)
 {
-    std::string line = " " + text::TwoDigits(day) + "|";
-    for (const std::optional<int32_t>& v : row)
-        line += (v ? Cell(*v, CellLayout::Pad4) : std::string(kMissingCell)) + "|";
-    return line;
+    return JoinDayLine(day, row, [](const std::optional<int32_t>& v) {
+        return v ? Cell(*v, CellLayout::Pad4) : std::string(kMissingCell);
+    });
 }
 
 std::vector<std::string> ObserverBlock(StationRecord& r)
