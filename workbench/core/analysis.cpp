@@ -1,5 +1,6 @@
 #include "workbench/core/analysis.h"
 
+#include "platform/cpus.h"
 #include "platform/files.h"
 #include "platform/png_fast.h"
 #include "platform/png_io.h"
@@ -509,10 +510,10 @@ private:
 
 namespace {
 
-// Decodes and analyses the images on all cores while the scan writes the day files
-// of the days already done. Images the cache holds unchanged are not decoded. Work
-// is handed out in time order and stops past the first image that fails, so every
-// image before it gets done.
+// Decodes and analyses the images on every CPU the process may run on while the scan
+// writes the day files of the days already done. Images the cache holds unchanged are
+// not decoded. Work is handed out in time order and stops past the first image that
+// fails, so every image before it gets done.
 class Decoder {
 public:
     Decoder(const std::vector<MonthImage>& images, int watchedDay, const ThreadStarter& start, const CacheUse& cache)
@@ -531,8 +532,9 @@ public:
                 pending_.push_back(i);
             }
         }
-        const std::size_t threads = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()),
-                                                          pending_.size());
+        // One thread per CPU the process may run on: under a CPU mask more would only
+        // take turns on the same CPUs.
+        const std::size_t threads = std::min<std::size_t>(cpus::Usable(), pending_.size());
         // A thread the system refuses (no memory for its stack, a process limit) is
         // done without: the scan goes on with those started, down to none.
         pool_.reserve(threads);

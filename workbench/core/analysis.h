@@ -192,9 +192,9 @@ void TickStrip(pic::Picture& strip, int x);
 // the images before it are rewritten, its own day's file holds only those, and the
 // view shows what it showed when the error came.
 //
-// ScanMonth decodes the images on all cores and writes each day file once with the
-// content that the image-by-image rewrites leave; the tests' reference scan takes the
-// steps one image at a time. Both leave the same files, values and view.
+// ScanMonth decodes the images on every CPU it may run on and writes each day file
+// once with the content that the image-by-image rewrites leave; the tests' reference
+// scan takes the steps one image at a time. Both leave the same files, values and view.
 //
 // ScanMonth's workers are started through `start`; when the system refuses a thread
 // the scan goes on with those it has, with none decoding on the calling thread.

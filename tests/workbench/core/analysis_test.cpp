@@ -1,15 +1,18 @@
 #include "workbench/core/analysis.h"
 
+#include "platform/cpus.h"
 #include "platform/files.h"
 #include "platform/png_io.h"
 #include "platform/text.h"
 #include "recorder/core/slot_image.h"
+#include "tests/common/cpu_mask.h"
 #include "tests/common/temp_dir.h"
 #include "tests/platform/png_bytes.h"
 #include "tests/support/reference_scan.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -618,13 +621,43 @@ TEST_F(MonthScan, GoesOnWithTheThreadsTheSystemGives)
                                  analysis::ScanView& view) { analysis::ScanMonth(in, date, year, view, refusing); };
         fresh("prog");
         ExpectSame(Run(scan, Image("AB2404020000.png"), 2), reference);
-        EXPECT_EQ(started, k);
+        // Never more than one per image and per CPU the scan may run on.
+        EXPECT_EQ(started, std::min({k, cpus::Usable(), 7}));
 
         WriteAll(Image("AB2404120010.png"), "damaged");
         fresh("prog");
         started = 0;
         ExpectSame(Run(scan, Image("AB2404020000.png"), 2), damagedReference);
         std::filesystem::remove(Image("AB2404120010.png"));
+    }
+}
+
+// Under a CPU mask (a taskset, a container's cpuset) the scan starts a thread for
+// each CPU it may run on, not for each the machine has, and leaves the same files.
+TEST_F(MonthScan, StartsAThreadForEachCpuItMayRunOn)
+{
+    for (int day = 1; day <= 8; ++day)
+        Save("AB24040" + text::IntToStr(day) + "0000.png", Repeat({10, 0}, 30 * day));
+    std::filesystem::create_directories(dir.file("copy/data"));
+    const Outcome reference = Run(analysis::ScanMonthSequential, Image("AB2404020000.png"), 2, "copy");
+
+    testing_support::CpuMask mask;
+    for (std::size_t cpus : {std::size_t{1}, std::size_t{2}, std::size_t{3}}) {
+        if (!mask.Narrow(cpus))
+            continue; // fewer CPUs here than the case needs
+        SCOPED_TRACE(cpus);
+        int started = 0;
+        const Scanner counting = [&](const analysis::ScanInput& in, DateWorkingSet& date, int32_t& year,
+                                     analysis::ScanView& view) {
+            analysis::ScanMonth(in, date, year, view, [&](std::function<void()> work) {
+                ++started;
+                return std::thread(std::move(work));
+            });
+        };
+        std::filesystem::remove_all(dir.file("prog"));
+        std::filesystem::create_directories(dir.file("prog/data"));
+        ExpectSame(Run(counting, Image("AB2404020000.png"), 2), reference);
+        EXPECT_EQ(started, static_cast<int>(cpus));
     }
 }
 
