@@ -36,9 +36,12 @@ if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   config+=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
 fi
 cmake -S . -B "$BUILD_DIR" "${config[@]}" >/dev/null
-# Progress lines are left out; warnings and errors are shown. The build's own status
-# decides (the filter's would hide a failed build).
-status=0
-cmake --build "$BUILD_DIR" --target all ${BUILD_TARGETS:-} -- -j"$(nproc)" |
-  { grep -vE '^\[[0-9]+/[0-9]+\]' || true; } || status=$?
-exit "$status"
+build=(cmake --build "$BUILD_DIR" --target all ${BUILD_TARGETS:-} -- -j"$(nproc)")
+if [ -t 1 ]; then
+  # On a terminal the build tool keeps its progress on one line updated in place and
+  # prints warnings and errors above it.
+  exec "${build[@]}"
+fi
+# Elsewhere a progress line about every tenth of the build; warnings and errors are
+# shown. The build's own status decides (pipefail: the filter always succeeds).
+NINJA_STATUS='[%f/%t] ' "${build[@]}" | awk -f tools/build_progress.awk
