@@ -60,10 +60,11 @@ std::string PickerDigits(const std::string& s)
 
 void TPagesDlg::BuildZorlDataSheet()
 {
-    // 32 columns by 25 rows; row 0 and column 0 are the fixed cells. The grid fills
-    // the sheet above the pickers; a cell is never narrower than its widest text, so
-    // a scroll bar appears only where the sheet cannot show all cells.
-    StringGrid1 = new QTableWidget(25, 32, TabSheet1);
+    // 32 columns by 25 rows; row 0 and column 0 are the fixed cells, in view however
+    // the grid is scrolled. The grid fills the sheet above the pickers; a cell is
+    // never narrower than its widest text, so a scroll bar appears only where the
+    // sheet cannot show all cells.
+    StringGrid1 = new FixedCellsGrid(25, 32, TabSheet1);
     StringGrid1->horizontalHeader()->hide();
     StringGrid1->verticalHeader()->hide();
     const QSize cell = GridCellExtent(StringGrid1, {"9999", "-1"});

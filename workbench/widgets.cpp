@@ -4,11 +4,15 @@
 
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QTableView>
+#include <QWheelEvent>
 #include <algorithm>
 
 PictureBox::PictureBox(int width, int height, QWidget* parent)
@@ -246,4 +250,104 @@ void SetProgress(QProgressBar* bar, int position)
     bar->setUpdatesEnabled(false);
     bar->setValue(position);
     bar->setUpdatesEnabled(true);
+}
+
+FixedCellsGrid::FixedCellsGrid(int rows, int columns, QWidget* parent)
+    : QTableWidget(rows, columns, parent)
+{
+    column_ = FixedView(false, true);
+    row_ = FixedView(true, false);
+    corner_ = FixedView(true, true);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, row_->horizontalScrollBar(), &QScrollBar::setValue);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, column_->verticalScrollBar(), &QScrollBar::setValue);
+    for (QHeaderView* h : {horizontalHeader(), verticalHeader()})
+        connect(h, &QHeaderView::sectionResized, this, [this] { Follow(); });
+    Follow();
+}
+
+// A view of the grid's own cells that shows only its fixed row, its fixed column or
+// the cell where they meet; it takes no focus, selects nothing and passes the wheel
+// on to the grid.
+QTableView* FixedCellsGrid::FixedView(bool onlyRow0, bool onlyColumn0)
+{
+    auto* v = new QTableView(this);
+    v->setModel(model());
+    v->horizontalHeader()->hide();
+    v->verticalHeader()->hide();
+    for (QHeaderView* h : {v->horizontalHeader(), v->verticalHeader()}) {
+        h->setMinimumSectionSize(0);
+        h->setSectionResizeMode(QHeaderView::Fixed);
+    }
+    v->setFrameShape(QFrame::NoFrame);
+    v->setFocusPolicy(Qt::NoFocus);
+    v->setSelectionMode(NoSelection);
+    v->setEditTriggers(NoEditTriggers);
+    v->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    v->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    for (int r = 1; onlyRow0 && r < rowCount(); ++r)
+        v->setRowHidden(r, true);
+    for (int c = 1; onlyColumn0 && c < columnCount(); ++c)
+        v->setColumnHidden(c, true);
+    v->viewport()->installEventFilter(this);
+    return v;
+}
+
+void FixedCellsGrid::Follow()
+{
+    if (!corner_) // still being built
+        return;
+    for (QTableView* v : {column_, row_, corner_}) {
+        for (int c = 0; c < columnCount(); ++c)
+            v->horizontalHeader()->resizeSection(c, columnWidth(c));
+        for (int r = 0; r < rowCount(); ++r)
+            v->verticalHeader()->resizeSection(r, rowHeight(r));
+    }
+    row_->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
+    column_->verticalScrollBar()->setValue(verticalScrollBar()->value());
+    const QRect cells = viewport()->geometry();
+    const int width = std::min(columnWidth(0), cells.width());
+    const int height = std::min(rowHeight(0), cells.height());
+    column_->setGeometry(cells.x(), cells.y(), width, cells.height());
+    row_->setGeometry(cells.x(), cells.y(), cells.width(), height);
+    corner_->setGeometry(cells.x(), cells.y(), width, height);
+    for (QTableView* v : {column_, row_, corner_})
+        v->raise();
+}
+
+void FixedCellsGrid::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    QTableWidget::scrollTo(index, hint);
+    if (!index.isValid())
+        return;
+    // A cell past the fixed ones is moved out from under them, a column or row at a
+    // time (the grid scrolls by cells).
+    if (index.column() > 0)
+        for (QScrollBar* b = horizontalScrollBar(); b->value() > 0 && visualRect(index).left() < columnWidth(0);)
+            b->setValue(b->value() - 1);
+    if (index.row() > 0)
+        for (QScrollBar* b = verticalScrollBar(); b->value() > 0 && visualRect(index).top() < rowHeight(0);)
+            b->setValue(b->value() - 1);
+}
+
+void FixedCellsGrid::resizeEvent(QResizeEvent* e)
+{
+    QTableWidget::resizeEvent(e);
+    Follow();
+}
+
+void FixedCellsGrid::updateGeometries()
+{
+    QTableWidget::updateGeometries();
+    Follow();
+}
+
+bool FixedCellsGrid::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::Wheel)
+        for (QTableView* v : {column_, row_, corner_})
+            if (v && watched == v->viewport()) {
+                wheelEvent(static_cast<QWheelEvent*>(e));
+                return true;
+            }
+    return QTableWidget::eventFilter(watched, e);
 }

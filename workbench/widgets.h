@@ -6,11 +6,13 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableWidget>
 #include <QWidget>
 #include <functional>
 #include <string>
 
 class QProgressBar;
+class QTableView;
 
 // A picture control: holds a picture that handlers draw on, and shows it.
 class PictureBox : public QWidget {
@@ -104,3 +106,28 @@ private:
 // importers and the month scan many times their work. A position not painted at once
 // is painted by the next pass of the message loop, so the last one always shows.
 void SetProgress(QProgressBar* bar, int position);
+
+// A string grid with one fixed row and one fixed column (row 0 and column 0): they
+// stay in view while the grid scrolls, the row moving across with the columns and the
+// column up and down with the rows. Cells keep their numbering; views of the same
+// cells lie over the grid's own fixed ones, and a cell scrolled to is shown clear of
+// them.
+class FixedCellsGrid : public QTableWidget {
+public:
+    FixedCellsGrid(int rows, int columns, QWidget* parent = nullptr);
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void updateGeometries() override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    QTableView* FixedView(bool onlyRow0, bool onlyColumn0);
+    // The fixed views' cell sizes, scroll positions and places follow the grid's.
+    void Follow();
+
+    QTableView* column_ = nullptr;
+    QTableView* row_ = nullptr;
+    QTableView* corner_ = nullptr;
+};

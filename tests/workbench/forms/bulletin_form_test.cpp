@@ -3,6 +3,7 @@
 #include "workbench/core/bulletin.h"
 #include "workbench/widgets.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -136,6 +137,102 @@ TEST_F(BulletinFormTest, GridShowsEveryCountWholeAndFillsTheSheet)
     EXPECT_GE(g->width(), sheet->width() - 8);
     EXPECT_GE(g->geometry().bottom(), f.ComboBox3->y() - 12);
     EXPECT_GE(f.ComboBox3->geometry().bottom(), sheet->height() - 12);
+}
+
+namespace {
+
+// The text a user sees at a point of the grid's cells: that of the cell drawn there by
+// whichever view lies on top.
+std::string TextSeenAt(const QTableWidget* g, QPoint inCells)
+{
+    const QPoint p = g->viewport()->mapTo(g, inCells);
+    QWidget* seen = g->childAt(p);
+    for (QWidget* w = seen; w; w = w->parentWidget())
+        if (const auto* view = qobject_cast<const QAbstractItemView*>(w); view && view->viewport() == seen)
+            return view->indexAt(seen->mapFrom(g, p)).data().toString().toStdString();
+    return "(no cell)";
+}
+
+} // namespace
+
+// Scrolled across to day 31 (and down to hour 23 where the rows do not all fit), the
+// day row and the hour column still stand at the top and at the left, each day over
+// its counts and each hour beside them.
+TEST_F(BulletinFormTest, DayRowAndHourColumnStayInViewAtDay31)
+{
+    MonthTable t;
+    for (int d = 1; d <= 31; ++d)
+        for (int h = 0; h <= 23; ++h)
+            t.at(d, h) = 100 * d + h;
+    StationRecord r;
+    const std::string path = dir.file("NAME_012024zorl.TXT");
+    zorl::WriteBulletin(path, "01", t, r);
+    const QFont font = QApplication::font();
+    const struct {
+        const char* what;
+        int pointSize; // 0: the desktop's font
+    } cases[] = {{"all rows in view", 0}, {"a large font: the rows scroll too", 20}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.pointSize) {
+            QFont large = font;
+            large.setPointSize(c.pointSize);
+            QApplication::setFont(large);
+        }
+        TPagesDlg& f = Create();
+        f.no_name_timer->stop();
+        f.procopenzorlfile(path);
+        f.Page_control->setCurrentIndex(1);
+        QTableWidget* g = f.StringGrid1;
+        ASSERT_TRUE(g->horizontalScrollBar()->isVisible());
+        ASSERT_EQ(g->verticalScrollBar()->isVisible(), c.pointSize != 0);
+
+        // The user clicks day 1, hour 0 and goes to the last cell with Ctrl+End.
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(1, 1)).center());
+        QTest::keyClick(g, Qt::Key_End, Qt::ControlModifier);
+        ASSERT_EQ(g->currentColumn(), 31);
+        ASSERT_EQ(g->currentRow(), 24);
+        const QRect cells = g->viewport()->rect();
+        const QRect last = g->visualRect(g->currentIndex());
+        EXPECT_TRUE(cells.contains(last));
+        EXPECT_EQ(TextSeenAt(g, last.center()), "3123");
+        EXPECT_EQ(TextSeenAt(g, {2, 2}), "");
+
+        int hours = 0, days = 0;
+        for (int r = 1; r <= 24; ++r) {
+            const int y = g->visualRect(g->model()->index(r, 31)).center().y();
+            if (y < g->rowHeight(0) || y >= cells.height())
+                continue; // under the day row or out of view
+            EXPECT_EQ(TextSeenAt(g, {2, y}), std::to_string(r - 1));
+            EXPECT_EQ(TextSeenAt(g, {last.center().x(), y}), std::to_string(3100 + r - 1));
+            ++hours;
+        }
+        for (int col = 1; col <= 31; ++col) {
+            const int x = g->visualRect(g->model()->index(24, col)).center().x();
+            if (x < g->columnWidth(0) || x >= cells.width())
+                continue; // under the hour column or out of view
+            EXPECT_EQ(TextSeenAt(g, {x, 2}), std::to_string(col));
+            ++days;
+        }
+        EXPECT_GE(hours, c.pointSize ? 5 : 24);
+        EXPECT_GE(days, 5);
+
+        // Back to day 1 and hour 0 by arrow keys: each cell gone to shows clear of
+        // the fixed ones.
+        for (auto [key, steps] : {std::pair{Qt::Key_Left, 30}, std::pair{Qt::Key_Up, 23}})
+            for (int i = 0; i < steps; ++i) {
+                QTest::keyClick(g, key);
+                const QRect now = g->visualRect(g->currentIndex());
+                EXPECT_EQ(TextSeenAt(g, now.center()),
+                          std::to_string(100 * g->currentColumn() + g->currentRow() - 1));
+                EXPECT_EQ(TextSeenAt(g, {2, now.center().y()}), std::to_string(g->currentRow() - 1));
+                EXPECT_EQ(TextSeenAt(g, {now.center().x(), 2}), std::to_string(g->currentColumn()));
+            }
+        EXPECT_EQ(g->currentColumn(), 1);
+        EXPECT_EQ(g->currentRow(), 1);
+        form.reset();
+        QApplication::setFont(font);
+    }
 }
 
 TEST_F(BulletinFormTest, ErrorBoxShowsThePathWithThisPlatformsSeparator)
