@@ -44,4 +44,4 @@ if [ -t 1 ]; then
 fi
 # Elsewhere a progress line about every tenth of the build; warnings and errors are
 # shown. The build's own status decides (pipefail: the filter always succeeds).
-NINJA_STATUS='[%f/%t] ' "${build[@]}" | awk -f tools/build_progress.awk
+NINJA_STATUS='[%f/%t] ' "${build[@]}" | tools/build_progress.sh

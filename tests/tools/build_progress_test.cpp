@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <poll.h>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 using testing_support::TempDir;
@@ -14,11 +18,13 @@ using testing_support::WriteAll;
 
 namespace {
 
+constexpr const char* kFilter = TEST_SOURCE_DIR "/tools/build_progress.sh";
+
 std::string Filtered(const std::string& buildOutput)
 {
     TempDir dir;
     WriteAll(dir.file("in"), buildOutput);
-    const std::string command = "awk -f '" TEST_SOURCE_DIR "/tools/build_progress.awk' < '" + dir.file("in") + "'";
+    const std::string command = std::string(kFilter) + " < '" + dir.file("in") + "'";
     FILE* p = ::popen(command.c_str(), "r");
     EXPECT_NE(p, nullptr);
     std::string out;
@@ -76,4 +82,47 @@ TEST(BuildProgress, ShowsAboutEveryTenthAndEveryOtherLine)
     };
     for (const auto& c : cases)
         EXPECT_EQ(Filtered(c.in), c.out) << c.what;
+}
+
+// A log shows each line while the build runs: the filter hands it on before the next
+// one comes, not when its input ends.
+TEST(BuildProgress, PassesEachLineOnAsItComes)
+{
+    int in[2], out[2];
+    ASSERT_EQ(::pipe(in), 0);
+    ASSERT_EQ(::pipe(out), 0);
+    posix_spawn_file_actions_t io;
+    posix_spawn_file_actions_init(&io);
+    posix_spawn_file_actions_adddup2(&io, in[0], 0);
+    posix_spawn_file_actions_adddup2(&io, out[1], 1);
+    for (int fd : {in[0], in[1], out[0], out[1]})
+        posix_spawn_file_actions_addclose(&io, fd);
+    char* argv[] = {const_cast<char*>(kFilter), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(::posix_spawn(&pid, kFilter, &io, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&io);
+    ::close(in[0]);
+    ::close(out[1]);
+
+    std::string seen;
+    for (const std::string line : {"[1/20] Building CXX object a.cpp.o\n", "a.cpp:1:1: warning: w\n"}) {
+        ASSERT_EQ(::write(in[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+        // The input stays open; the line must come out all the same (the time limit
+        // only ends a filter that holds it back).
+        std::string got;
+        while (got.find('\n') == std::string::npos) {
+            pollfd p{out[0], POLLIN, 0};
+            ASSERT_EQ(::poll(&p, 1, 10000), 1) << "held back: " << line;
+            char buf[256];
+            const ssize_t n = ::read(out[0], buf, sizeof buf);
+            ASSERT_GT(n, 0);
+            got.append(buf, static_cast<std::size_t>(n));
+        }
+        EXPECT_EQ(got, line);
+    }
+    ::close(in[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ::close(out[0]);
 }
