@@ -128,12 +128,18 @@ AlsaWaveInput::~AlsaWaveInput()
         Shutdown();
 }
 
-Result AlsaWaveInput::Open(const Format& format, DataHandler onData)
+Result AlsaWaveInput::Open(const Format& format, DataHandler onData, FailureHandler onFailure)
 {
     if (device_)
         return Result::AlreadyOpen;
+    // The system's text for why the device was refused.
+    auto refuse = [this](Result r, int err) {
+        std::lock_guard lock(mutex_);
+        errorText_ = snd_strerror(err);
+        return r;
+    };
     if (!FormatKnown(format))
-        return Result::BadFormat;
+        return refuse(Result::BadFormat, -EINVAL);
 
     auto dev = std::make_unique<Device>();
     int err = 0;
@@ -147,7 +153,7 @@ Result AlsaWaveInput::Open(const Format& format, DataHandler onData)
             snd_input_close(in);
         }
         if (err < 0)
-            return Result::NoDevice;
+            return refuse(Result::NoDevice, err);
         err = snd_pcm_open_lconf(&dev->pcm, deviceName_.c_str(), SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK,
                                  dev->config);
     } else {
@@ -155,35 +161,36 @@ Result AlsaWaveInput::Open(const Format& format, DataHandler onData)
     }
     if (err < 0) {
         dev->pcm = nullptr;
-        return Result::NoDevice;
+        return refuse(Result::NoDevice, err);
     }
 
     snd_pcm_hw_params_t* hw = nullptr;
     snd_pcm_hw_params_alloca(&hw);
     snd_pcm_hw_params_any(dev->pcm, hw);
     const snd_pcm_format_t sampleFormat = format.bitsPerSample == 8 ? SND_PCM_FORMAT_U8 : SND_PCM_FORMAT_S16_LE;
-    if (snd_pcm_hw_params_set_rate_resample(dev->pcm, hw, 1) < 0 ||
-        snd_pcm_hw_params_set_access(dev->pcm, hw, SND_PCM_ACCESS_RW_INTERLEAVED) < 0 ||
-        snd_pcm_hw_params_set_format(dev->pcm, hw, sampleFormat) < 0 ||
-        snd_pcm_hw_params_set_channels(dev->pcm, hw, format.channels) < 0 ||
-        snd_pcm_hw_params_set_rate(dev->pcm, hw, format.samplesPerSec, 0) < 0)
-        return Result::BadFormat;
+    if ((err = snd_pcm_hw_params_set_rate_resample(dev->pcm, hw, 1)) < 0 ||
+        (err = snd_pcm_hw_params_set_access(dev->pcm, hw, SND_PCM_ACCESS_RW_INTERLEAVED)) < 0 ||
+        (err = snd_pcm_hw_params_set_format(dev->pcm, hw, sampleFormat)) < 0 ||
+        (err = snd_pcm_hw_params_set_channels(dev->pcm, hw, format.channels)) < 0 ||
+        (err = snd_pcm_hw_params_set_rate(dev->pcm, hw, format.samplesPerSec, 0)) < 0)
+        return refuse(Result::BadFormat, err);
     // A second of room in the device, so that a slow handler loses nothing.
     snd_pcm_uframes_t period = kChunkFrames;
     snd_pcm_uframes_t buffer = std::max<snd_pcm_uframes_t>(format.samplesPerSec, 4 * kChunkFrames);
     snd_pcm_hw_params_set_period_size_near(dev->pcm, hw, &period, nullptr);
     snd_pcm_hw_params_set_buffer_size_near(dev->pcm, hw, &buffer);
-    if (snd_pcm_hw_params(dev->pcm, hw) < 0)
-        return Result::BadFormat;
+    if ((err = snd_pcm_hw_params(dev->pcm, hw)) < 0)
+        return refuse(Result::BadFormat, err);
 
     dev->wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (dev->wakeFd < 0)
-        return Result::NoDevice;
+        return refuse(Result::NoDevice, -errno);
     frameBytes_ = format.blockAlign;
     dev->scratch.resize(kChunkFrames * frameBytes_);
 
     device_ = std::move(dev);
     onData_ = std::move(onData);
+    onFailure_ = std::move(onFailure);
     ++session_;
     {
         std::lock_guard lock(mutex_);
@@ -299,7 +306,14 @@ void AlsaWaveInput::Shutdown()
     thread_.join();
     device_.reset();
     onData_ = nullptr;
+    onFailure_ = nullptr;
     ++session_;
+}
+
+std::string AlsaWaveInput::ErrorText() const
+{
+    std::lock_guard lock(mutex_);
+    return errorText_;
 }
 
 void AlsaWaveInput::Wake()
@@ -327,6 +341,21 @@ void AlsaWaveInput::Deliver(Header* header, uint64_t session)
     { std::lock_guard lock(mutex_); }
     DataHandler handler = onData_; // the handler may close the device
     handler(header);
+}
+
+void AlsaWaveInput::Fail(int err)
+{
+    errorText_ = snd_strerror(err);
+    const uint64_t session = session_;
+    QMetaObject::invokeMethod(
+        receiver_.get(),
+        [this, session] {
+            if (session != session_ || !onFailure_)
+                return;
+            FailureHandler handler = onFailure_; // the handler closes the device
+            handler();
+        },
+        Qt::QueuedConnection);
 }
 
 // The capture thread: reads the device into the head of the queue while running, and
@@ -359,10 +388,12 @@ void AlsaWaveInput::CaptureLoop()
             if (err >= 0)
                 err = snd_pcm_start(dev.pcm);
             lock.lock();
-            if (err < 0)
+            if (err < 0) {
                 failed = true;
-            else
+                Fail(err);
+            } else {
                 pcmRunning = true;
+            }
             continue;
         }
 
@@ -377,6 +408,7 @@ void AlsaWaveInput::CaptureLoop()
         lock.lock();
         if (got < 0) {
             failed = true;
+            Fail(static_cast<int>(got));
             continue;
         }
         // A read that a Stop, Reset or new Start overtook is dropped.

@@ -2,13 +2,18 @@
 // Wave input: capture into caller-owned blocks that are queued, filled in queue order
 // and handed back one by one, each through a buffer-done event on the GUI thread.
 //
-// Use: Open with the format and a data handler; PrepareHeader and AddBuffer each
-// block; Start. The handler receives every returned block on the GUI thread, from the
-// event loop (never nested inside one of these calls); it copies the samples out and
-// hands the block back with AddBuffer at once. Stop pauses and returns the block in
-// progress; Reset returns every queued block; UnprepareHeader and Close end the run.
-// A block belongs to the device from AddBuffer until its handler call: the caller
-// neither reads nor frees it in between.
+// Use: Open with the format, a data handler and a failure handler; PrepareHeader and
+// AddBuffer each block; Start. The handler receives every returned block on the GUI
+// thread, from the event loop (never nested inside one of these calls); it copies the
+// samples out and hands the block back with AddBuffer at once. Stop pauses and returns
+// the block in progress; Reset returns every queued block; UnprepareHeader and Close
+// end the run. A block belongs to the device from AddBuffer until its handler call:
+// the caller neither reads nor frees it in between.
+//
+// A device that fails while open (unplugged, driver reset) records nothing more; the
+// failure handler runs once on the GUI thread, and the owner ends the run as usual
+// (Reset, UnprepareHeader, Close) and may Open again later. ErrorText says why, in the
+// system's words, after a refused Open and when the failure handler runs.
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -87,11 +92,13 @@ Result Unprepare(Header* h);
 
 // Called on the GUI thread with each returned block, in the order the blocks were queued.
 using DataHandler = std::function<void(Header*)>;
+// Called on the GUI thread, once, when the open device fails.
+using FailureHandler = std::function<void()>;
 
 class WaveInput {
 public:
     virtual ~WaveInput() = default;
-    virtual Result Open(const Format& format, DataHandler onData) = 0;
+    virtual Result Open(const Format& format, DataHandler onData, FailureHandler onFailure) = 0;
     virtual Result PrepareHeader(Header* header) = 0;
     virtual Result UnprepareHeader(Header* header) = 0;
     // Queues the block: bytesRecorded set to 0, Done cleared.
@@ -106,6 +113,10 @@ public:
     // Refused while blocks are queued. Returned blocks whose handler call has not run
     // yet are not handed over any more.
     virtual Result Close() = 0;
+    // The device's name, as the user's set-up knows it.
+    virtual std::string Name() const = 0;
+    // The system's text for the last refused Open or the last failure.
+    virtual std::string ErrorText() const = 0;
 };
 
 // Capture from an ALSA PCM. Create and use it on the GUI thread (the one running the Qt
@@ -123,7 +134,7 @@ public:
     AlsaWaveInput(const AlsaWaveInput&) = delete;
     AlsaWaveInput& operator=(const AlsaWaveInput&) = delete;
 
-    Result Open(const Format& format, DataHandler onData) override;
+    Result Open(const Format& format, DataHandler onData, FailureHandler onFailure) override;
     Result PrepareHeader(Header* header) override;
     Result UnprepareHeader(Header* header) override;
     Result AddBuffer(Header* header) override;
@@ -131,6 +142,8 @@ public:
     Result Stop() override;
     Result Reset() override;
     Result Close() override;
+    std::string Name() const override { return deviceName_; }
+    std::string ErrorText() const override;
 
 private:
     struct Device;
@@ -138,6 +151,7 @@ private:
     void Wake();
     void ReturnBlock(Header* header); // under mutex_: out of the queue, Done, posted
     void Deliver(Header* header, uint64_t session);
+    void Fail(int err); // capture thread, under mutex_: records why and tells the GUI thread
     void Shutdown();
 
     std::string deviceName_;
@@ -145,16 +159,18 @@ private:
     std::unique_ptr<QObject> receiver_; // lives in the GUI thread; events go through it
     std::unique_ptr<Device> device_;
     DataHandler onData_;
+    FailureHandler onFailure_;
     uint64_t session_ = 0; // changes at Close, so that late events are dropped
     unsigned frameBytes_ = 1;
     std::thread thread_;
 
-    std::mutex mutex_; // guards everything below and the queued headers
+    mutable std::mutex mutex_; // guards everything below and the queued headers
     std::condition_variable changed_;
     std::deque<Header*> queue_;
     bool running_ = false;
     uint64_t runId_ = 0; // counts Starts; a read begun in an earlier run is dropped
     bool quit_ = false;
+    std::string errorText_;
 };
 
 } // namespace wave

@@ -129,7 +129,8 @@ void TForm1::FormCreate()
         block.assign(kSampleBlockBytes, 0);
     CopyBlock.assign(rec::kBufferSamples, 0);
 
-    DeviceOpen = WaveIn.Open(WaveFormat, [this](wave::Header* h) { Guard([this, h] { MMWimData(h); }); }) ==
+    DeviceOpen = WaveIn.Open(
+                     WaveFormat, [this](wave::Header* h) { Guard([this, h] { MMWimData(h); }); }, {}) ==
                  wave::Result::Ok;
 
     state.NextBuffer = 0;

@@ -159,7 +159,7 @@ TEST(WaveInAlsa, BlocksComeBackInQueueOrderOnTheGuiThreadCarryingTheFile)
         offThread |= std::this_thread::get_id() != guiThread;
         r.readd = r.got.size() < 4; // six blocks in all: two queued plus four handed back
         record(h);
-    }),
+    }, {}),
               Result::Ok);
     r.Queue(in);
     ASSERT_EQ(in.Start(), Result::Ok);
@@ -190,7 +190,7 @@ TEST(WaveInAlsa, StopReturnsTheBlockInProgressAndKeepsTheOtherQueued)
     fifo.Write(signal.substr(0, 2 * kBlock + 1024)); // two blocks and a quarter
     AlsaWaveInput in("testcap", CaptureFromFile(fifo.path));
     Rotation r;
-    ASSERT_EQ(in.Open(MonoPcm8(8192), r.Handler(in)), Result::Ok);
+    ASSERT_EQ(in.Open(MonoPcm8(8192), r.Handler(in), {}), Result::Ok);
     r.Queue(in);
     ASSERT_EQ(in.Start(), Result::Ok);
     ASSERT_TRUE(WaitFor([&] { return r.got.size() == 2 && fifo.Pending() == 0; }));
@@ -224,7 +224,7 @@ TEST(WaveInAlsa, ResetReturnsEveryQueuedBlockAndCloseDropsWhatIsNotHandledYet)
     AlsaWaveInput in("testcap", CaptureFromFile(fifo.path));
     Rotation r;
     r.readd = false;
-    ASSERT_EQ(in.Open(MonoPcm8(8192), r.Handler(in)), Result::Ok);
+    ASSERT_EQ(in.Open(MonoPcm8(8192), r.Handler(in), {}), Result::Ok);
     r.Queue(in);
     EXPECT_EQ(in.UnprepareHeader(&r.h[0]), Result::StillQueued);
     EXPECT_EQ(in.AddBuffer(&r.h[0]), Result::InvalidParam);
@@ -259,13 +259,14 @@ TEST(WaveInAlsa, AddingAnUnpreparedBlockIsRefused)
     WriteAll(dir.file("in.raw"), TestSignal(1));
     AlsaWaveInput in("testcap", CaptureFromFile(dir.file("in.raw")));
     Rotation r;
-    ASSERT_EQ(in.Open(MonoPcm8(8192), r.Handler(in)), Result::Ok);
-    EXPECT_EQ(in.Open(MonoPcm8(8192), r.Handler(in)), Result::AlreadyOpen);
+    ASSERT_EQ(in.Open(MonoPcm8(8192), r.Handler(in), {}), Result::Ok);
+    EXPECT_EQ(in.Open(MonoPcm8(8192), r.Handler(in), {}), Result::AlreadyOpen);
     EXPECT_EQ(in.AddBuffer(&r.h[0]), Result::Unprepared);
     EXPECT_EQ(in.Close(), Result::Ok);
 }
 
-// Every way Open can fail: an error code, and no block ever comes back.
+// Every way Open can fail: an error code with the system's text, and no block ever
+// comes back.
 TEST(WaveInAlsa, FailedOpenReportsAnErrorAndNeverDeliversABlock)
 {
     TempDir dir;
@@ -276,15 +277,20 @@ TEST(WaveInAlsa, FailedOpenReportsAnErrorAndNeverDeliversABlock)
         std::string device, config;
         std::function<void(Format&)> change;
         Result expected;
+        const char* text; // what ErrorText says
     };
     const Case cases[] = {
-        {"no such device", "nosuch", config, [](Format&) {}, Result::NoDevice},
-        {"file missing", "testcap", CaptureFromFile(dir.file("missing.raw")), [](Format&) {}, Result::NoDevice},
-        {"unreadable configuration", "testcap", "pcm.testcap {", [](Format&) {}, Result::NoDevice},
-        {"not PCM", "testcap", config, [](Format& f) { f.formatTag = 2; }, Result::BadFormat},
-        {"12 bits", "testcap", config, [](Format& f) { f.bitsPerSample = 12; }, Result::BadFormat},
-        {"block alignment disagrees", "testcap", config, [](Format& f) { f.blockAlign = 2; }, Result::BadFormat},
-        {"byte rate disagrees", "testcap", config, [](Format& f) { f.avgBytesPerSec = 8000; }, Result::BadFormat},
+        {"no such device", "nosuch", config, [](Format&) {}, Result::NoDevice, "No such file or directory"},
+        {"file missing", "testcap", CaptureFromFile(dir.file("missing.raw")), [](Format&) {}, Result::NoDevice,
+         "No such file or directory"},
+        {"unreadable configuration", "testcap", "pcm.testcap {", [](Format&) {}, Result::NoDevice, "Invalid argument"},
+        {"not PCM", "testcap", config, [](Format& f) { f.formatTag = 2; }, Result::BadFormat, "Invalid argument"},
+        {"12 bits", "testcap", config, [](Format& f) { f.bitsPerSample = 12; }, Result::BadFormat,
+         "Invalid argument"},
+        {"block alignment disagrees", "testcap", config, [](Format& f) { f.blockAlign = 2; }, Result::BadFormat,
+         "Invalid argument"},
+        {"byte rate disagrees", "testcap", config, [](Format& f) { f.avgBytesPerSec = 8000; }, Result::BadFormat,
+         "Invalid argument"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -292,13 +298,17 @@ TEST(WaveInAlsa, FailedOpenReportsAnErrorAndNeverDeliversABlock)
         Rotation r;
         Format f = MonoPcm8(8192);
         c.change(f);
-        EXPECT_EQ(in.Open(f, r.Handler(in)), c.expected);
+        bool failed = false;
+        EXPECT_EQ(in.Open(f, r.Handler(in), [&] { failed = true; }), c.expected);
+        EXPECT_EQ(in.Name(), c.device);
+        EXPECT_EQ(in.ErrorText(), c.text);
         EXPECT_EQ(in.PrepareHeader(&r.h[0]), Result::NotOpen);
         EXPECT_EQ(in.AddBuffer(&r.h[0]), Result::NotOpen);
         EXPECT_EQ(in.Start(), Result::NotOpen);
         EXPECT_EQ(in.Close(), Result::NotOpen);
         Pump();
         EXPECT_TRUE(r.got.empty());
+        EXPECT_FALSE(failed); // a refused Open is its own answer
     }
 }
 
@@ -307,7 +317,7 @@ TEST(WaveInScripted, ReturnsBlocksInQueueOrderOnlyWhenDelivered)
 {
     ScriptedWaveInput in;
     Rotation r;
-    ASSERT_EQ(in.Open(MonoPcm8(8192), r.Handler(in)), Result::Ok);
+    ASSERT_EQ(in.Open(MonoPcm8(8192), r.Handler(in), {}), Result::Ok);
     r.Queue(in);
     ASSERT_TRUE(in.Complete(std::string(kBlock, 'a')));
     ASSERT_TRUE(in.Complete("bc"));
@@ -329,7 +339,7 @@ TEST(WaveInScripted, ReturnsBlocksInQueueOrderOnlyWhenDelivered)
 
     ScriptedWaveInput none;
     none.openResult = Result::NoDevice;
-    EXPECT_EQ(none.Open(MonoPcm8(8192), r.Handler(none)), Result::NoDevice);
+    EXPECT_EQ(none.Open(MonoPcm8(8192), r.Handler(none), {}), Result::NoDevice);
     EXPECT_EQ(none.AddBuffer(&r.h[0]), Result::NotOpen);
 }
 

@@ -11,15 +11,17 @@ bool ScriptedWaveInput::Record(const char* op, Header* header)
     return open;
 }
 
-Result ScriptedWaveInput::Open(const Format& f, DataHandler onData)
+Result ScriptedWaveInput::Open(const Format& f, DataHandler onData, FailureHandler onFailure)
 {
     if (Record("Open"))
         return Result::AlreadyOpen;
     if (openResult != Result::Ok)
         return openResult;
     open = true;
+    failed = false;
     format = f;
     onData_ = std::move(onData);
+    onFailure_ = std::move(onFailure);
     return Result::Ok;
 }
 
@@ -87,12 +89,13 @@ Result ScriptedWaveInput::Close()
     running = false;
     returned.clear();
     onData_ = nullptr;
+    onFailure_ = nullptr;
     return Result::Ok;
 }
 
 bool ScriptedWaveInput::Complete(const std::string& samples)
 {
-    if (queue.empty())
+    if (queue.empty() || failed)
         return false;
     Header* h = queue.front();
     const size_t n = std::min<size_t>(samples.size(), h->bufferLength);
@@ -110,6 +113,14 @@ void ScriptedWaveInput::Deliver()
         DataHandler handler = onData_;
         handler(h);
     }
+}
+
+void ScriptedWaveInput::Fail(const std::string& text)
+{
+    failed = true;
+    errorText = text;
+    if (FailureHandler handler = onFailure_)
+        handler();
 }
 
 void ScriptedWaveInput::Return(Header* header)

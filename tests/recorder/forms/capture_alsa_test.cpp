@@ -24,13 +24,16 @@ constexpr size_t kBlock = 4096;
 class ClockedInput : public wave::WaveInput {
 public:
     ClockedInput(wave::WaveInput& in, clk::FakeClock& clock) : in_(in), clock_(clock) {}
-    wave::Result Open(const wave::Format& f, wave::DataHandler onData) override
+    wave::Result Open(const wave::Format& f, wave::DataHandler onData, wave::FailureHandler onFailure) override
     {
-        return in_.Open(f, [this, onData](wave::Header* h) {
-            clock_.AdvanceMs(500);
-            ++delivered;
-            onData(h);
-        });
+        return in_.Open(
+            f,
+            [this, onData](wave::Header* h) {
+                clock_.AdvanceMs(500);
+                ++delivered;
+                onData(h);
+            },
+            std::move(onFailure));
     }
     wave::Result PrepareHeader(wave::Header* h) override { return in_.PrepareHeader(h); }
     wave::Result UnprepareHeader(wave::Header* h) override { return in_.UnprepareHeader(h); }
@@ -39,6 +42,8 @@ public:
     wave::Result Stop() override { return in_.Stop(); }
     wave::Result Reset() override { return in_.Reset(); }
     wave::Result Close() override { return in_.Close(); }
+    std::string Name() const override { return in_.Name(); }
+    std::string ErrorText() const override { return in_.ErrorText(); }
     int delivered = 0;
 
 private:
