@@ -11,10 +11,12 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <algorithm>
 
 namespace {
@@ -79,6 +81,9 @@ void TForm1::BuildControls()
     Button2->setGeometry(580, 35, 75, 25);
     Image1 = new PictureView(state.Image, this);
     Image1->move(35, 70);
+    ReopenTimer = new QTimer(this);
+    ReopenTimer->setInterval(kReopenIntervalMs);
+    connect(ReopenTimer, &QTimer::timeout, this, [this] { Guard([this] { ReopenTimerTimer(); }); });
     for (SpinEdit* s : {SpinEdit4, SpinEdit5})
         s->onEditingEnd = [this] { Guard([this] { BandEdgeEditingEnd(); }); };
     connect(Button1, &QPushButton::clicked, this, [this] { Guard([this] { Button1Click(); }); });
@@ -128,55 +133,58 @@ void TForm1::FormCreate()
     for (auto& block : SampleBuffer)
         block.assign(kSampleBlockBytes, 0);
     CopyBlock.assign(rec::kBufferSamples, 0);
+    BuffersAllocated = true;
 
-    DeviceOpen = WaveIn.Open(
-                     WaveFormat, [this](wave::Header* h) { Guard([this, h] { MMWimData(h); }); }, {}) ==
-                 wave::Result::Ok;
-
-    state.NextBuffer = 0;
-    if (DeviceOpen) {
-        for (int i = 0; i < 2; ++i) {
-            wave::Header& h = WaveHeader[std::size_t(i)];
-            h.data = SampleBuffer[std::size_t(i)].data();
-            h.bufferLength = rec::kBufferSamples;
-            h.bytesRecorded = rec::kBufferSamples;
-            h.flags = 0;
-            WaveIn.PrepareHeader(&h);
-            WaveIn.AddBuffer(&h);
-        }
-    }
+    // Start opens the device, queues header 0 and then header 1, and starts capture.
     Button1Click();
 }
 
 void TForm1::Button1Click()
 {
+    // Start opens the device where start-up could not, or after it went away.
+    if (BuffersAllocated && !DeviceOpen && !OpenDevice()) {
+        ShowNotice(DeviceFailureNotice,
+                   "Cannot open the sound input \"" + WaveIn.Name() + "\". " + WaveIn.ErrorText());
+        Button1->setEnabled(true);
+        Button2->setEnabled(ReopenTimer->isActive());
+        return;
+    }
     state.ImageFileName = rec::MakeImageFileName(state, *platform.clock);
     rec::DrawSlotTexts(state, *platform.clock);
     Image1->update();
-    Button1->setEnabled(false);
-    Button2->setEnabled(true);
-    if (DeviceOpen)
-        WaveIn.Start();
+    StartCapture();
 }
 
 void TForm1::Button2Click()
 {
     Button1->setEnabled(true);
     Button2->setEnabled(false);
+    Capturing = false;
+    ReopenTimer->stop();
     // The buffer being filled comes back at once and is handled like any other.
     if (DeviceOpen)
         WaveIn.Stop();
 }
 
+void TForm1::ShowNotice(QMessageBox*& notice, const std::string& message)
+{
+    // Not the modal error box: a modal box runs its own event loop, in which the next
+    // buffers would be handled inside this one, and capture waits on nobody.
+    if (notice && notice->isVisible())
+        return;
+    if (!notice) {
+        notice = new QMessageBox(QMessageBox::Critical, kProgramName, QString(), QMessageBox::Ok, this);
+        notice->setWindowModality(Qt::NonModal);
+    }
+    notice->setText(Q(dlg::ErrorBoxText(message)));
+    notice->show();
+}
+
 void TForm1::FormDestroy()
 {
-    if (DeviceOpen) {
-        WaveIn.Reset();
-        WaveIn.UnprepareHeader(&WaveHeader[0]);
-        WaveIn.UnprepareHeader(&WaveHeader[1]);
-        WaveIn.Close();
-        DeviceOpen = false;
-    }
+    ReopenTimer->stop();
+    if (DeviceOpen)
+        CloseDevice();
     // Nothing is saved at exit: the slot in progress is not written.
     ControlsToState();
     rec::WriteCreateTxt(state);

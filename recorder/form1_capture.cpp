@@ -68,7 +68,7 @@ void TForm1::MMWimData(wave::Header*)
     try {
         rec::AnalyseBuffer(state, FFT1, CopyBlock.data(), controls, *platform.clock);
     } catch (const rec::ImageSaveFailure& e) {
-        ShowSaveFailure(e.what());
+        ShowNotice(SaveFailureNotice, files::ShownPath(e.what()));
     }
     Image1->update();
 }
@@ -78,19 +78,4 @@ void TForm1::BandEdgeEditingEnd()
     // What the buffers held back while the user typed now goes into the controls.
     FormControls controls(*this);
     rec::CorrectBandEdges(controls);
-}
-
-void TForm1::ShowSaveFailure(const std::string& message)
-{
-    // Not the modal error box: a modal box runs its own event loop, in which the next
-    // buffers would be handled inside this one, and capture waits on nobody. A
-    // non-modal box lets capture go on; while it is open a repeated failure adds none.
-    if (SaveFailureNotice && SaveFailureNotice->isVisible())
-        return;
-    if (!SaveFailureNotice) {
-        SaveFailureNotice = new QMessageBox(QMessageBox::Critical, kProgramName, QString(), QMessageBox::Ok, this);
-        SaveFailureNotice->setWindowModality(Qt::NonModal);
-    }
-    SaveFailureNotice->setText(Q(dlg::ErrorBoxText(files::ShownPath(message))));
-    SaveFailureNotice->show();
 }

@@ -112,6 +112,7 @@ TEST_F(Form1Test, StartUpBuildsTheWindowReadsTheFilesAndStartsCapture)
     EXPECT_TRUE(f.state.SaveArmed && f.state.TickArmed && f.state.BelowThreshold);
 }
 
+// A sound input that is refused: form1_device_test.cpp.
 TEST_F(Form1Test, FailedStartUpStillOpensTheWindowWithWorkingButtonsAndExit)
 {
     const struct {
@@ -123,7 +124,6 @@ TEST_F(Form1Test, FailedStartUpStillOpensTheWindowWithWorkingButtonsAndExit)
     } cases[] = {
         {"no Create.txt", false, true, wave::Result::Ok, true, {}},
         {"no Header.txt", true, false, wave::Result::Ok, true, {}},
-        {"no device", true, true, wave::Result::NoDevice, false, {"Open"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
