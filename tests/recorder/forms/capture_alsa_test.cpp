@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 
 #include <chrono>
@@ -124,4 +125,53 @@ TEST_F(Form1Test, CapturesFromTheDefaultDeviceCountsTheEchoesAndSavesThem)
     // The tone's row (900 Hz: bin 450, row 230) in the top colour, silence black.
     EXPECT_EQ(saved.Pixel(23, 230), (pic::Colour{255, 0, 128}));
     EXPECT_EQ(saved.Pixel(24, 230), pic::kBlack);
+}
+
+// A capture device that is not there: the window says so with ALSA's text and the
+// device's name, shows that nothing is captured, and Start tries again; a file plugin
+// whose input file appears stands for a device plugged in.
+TEST_F(Form1Test, ADeviceThatIsNotThereIsReportedAndStartOpensItOnceItIs)
+{
+    const std::string raw = dir.file("input.raw");
+    const std::string config = "pcm.testcap {\n"
+                               "  type file\n"
+                               "  slave.pcm { type null }\n"
+                               "  file \"/dev/null\"\n"
+                               "  infile \"" + raw + "\"\n"
+                               "  format \"raw\"\n"
+                               "}\n";
+    const struct {
+        const char* device;
+        bool plugIn; // the input file is written before the second Start
+    } cases[] = {{"nosuch", false}, {"testcap", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.device);
+        files::DeleteFile(raw);
+        WriteFiles();
+        auto& alsa = KeepInput<wave::AlsaWaveInput>(c.device, config);
+        auto& input = KeepInput<ClockedInput>(alsa, tp.clock);
+        TForm1& f = Create(&input);
+        const std::string told =
+            "Cannot open the sound input \"" + std::string(c.device) + "\". No such file or directory.";
+        ASSERT_NE(f.DeviceFailureNotice, nullptr);
+        EXPECT_TRUE(f.DeviceFailureNotice->isVisible());
+        EXPECT_EQ(f.DeviceFailureNotice->text().toStdString(), told);
+        EXPECT_TRUE(f.Button1->isEnabled());
+        EXPECT_FALSE(f.Button2->isEnabled());
+        EXPECT_TRUE(tp.dialogs.boxes.empty());
+
+        if (c.plugIn)
+            testing_support::WriteAll(raw, Signal(4, {}));
+        f.Button1->click();
+        EXPECT_EQ(f.findChildren<QMessageBox*>().size(), 1);
+        EXPECT_EQ(f.DeviceOpen, c.plugIn);
+        EXPECT_EQ(f.Button1->isEnabled(), !c.plugIn);
+        EXPECT_EQ(f.Button2->isEnabled(), c.plugIn);
+        if (c.plugIn) {
+            ASSERT_TRUE(PumpUntil([&] { return input.delivered >= 2; })) << input.delivered << " buffers";
+            EXPECT_EQ(f.Edit1->text(), "0");
+        }
+        form.reset();
+        EXPECT_EQ(testing_support::ReadAll(dir.file("Create.txt")), "15\r\n1000\r\n800\r\n");
+    }
 }
