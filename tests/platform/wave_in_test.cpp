@@ -38,6 +38,14 @@ std::string CaptureFromFile(const std::string& infile)
            "}\n";
 }
 
+// A capture PCM "testcap" that gives `frames` frames of silence and then fails as an
+// unplugged card does: every read answers ENODEV, which no recovery mends.
+std::string CaptureThatFails(long frames)
+{
+    return "pcm_type.failing { lib \"" FAILING_PCM_MODULE "\" }\n"
+           "pcm.testcap { type failing frames " + std::to_string(frames) + " }\n";
+}
+
 // Silence (128) with a 1000 Hz burst at another place in every block, so a block out
 // of order or shifted shows.
 std::string TestSignal(size_t blocks)
@@ -310,6 +318,52 @@ TEST(WaveInAlsa, FailedOpenReportsAnErrorAndNeverDeliversABlock)
         EXPECT_TRUE(r.got.empty());
         EXPECT_FALSE(failed); // a refused Open is its own answer
     }
+}
+
+TEST(WaveInAlsa, ADeviceFailingInCaptureIsReportedOnceAndOpensAgainLater)
+{
+    AlsaWaveInput in("testcap", CaptureThatFails(2 * kBlock + 1000));
+    Rotation r;
+    const auto guiThread = std::this_thread::get_id();
+    int failures = 0;
+    bool offThread = false;
+    std::string told;
+    auto onFailure = [&] {
+        ++failures;
+        offThread |= std::this_thread::get_id() != guiThread;
+        told = in.ErrorText();
+    };
+    ASSERT_EQ(in.Open(MonoPcm8(8192), r.Handler(in), onFailure), Result::Ok);
+    r.Queue(in);
+    ASSERT_EQ(in.Start(), Result::Ok);
+    ASSERT_TRUE(WaitFor([&] { return failures > 0; }));
+    for (int i = 0; i < 20; ++i)
+        Pump();
+    EXPECT_EQ(failures, 1);
+    EXPECT_FALSE(offThread);
+    EXPECT_EQ(told, "No such device");
+    // The two whole blocks came back; the third, filled in part, stays with the device.
+    ASSERT_EQ(r.got.size(), 2u);
+    for (const auto& g : r.got)
+        EXPECT_EQ(g.bytes, std::string(kBlock, char(128)));
+
+    // The owner ends the run as usual; nothing more is handed over.
+    r.readd = false;
+    ASSERT_EQ(in.Reset(), Result::Ok);
+    r.Release(in);
+    Pump();
+    EXPECT_EQ(r.got.size(), 2u);
+
+    // Plugged in again: a new run captures again, until this device fails once more.
+    r.readd = true;
+    ASSERT_EQ(in.Open(MonoPcm8(8192), r.Handler(in), onFailure), Result::Ok);
+    r.Queue(in);
+    ASSERT_EQ(in.Start(), Result::Ok);
+    ASSERT_TRUE(WaitFor([&] { return failures == 2; }));
+    EXPECT_EQ(r.got.size(), 4u);
+    r.readd = false;
+    ASSERT_EQ(in.Reset(), Result::Ok);
+    r.Release(in);
 }
 
 // The stand-in keeps the device's queue rules, so a form test sees the same order.

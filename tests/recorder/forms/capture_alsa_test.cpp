@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 #include <chrono>
 #include <cmath>
@@ -174,4 +175,35 @@ TEST_F(Form1Test, ADeviceThatIsNotThereIsReportedAndStartOpensItOnceItIs)
         form.reset();
         EXPECT_EQ(testing_support::ReadAll(dir.file("Create.txt")), "15\r\n1000\r\n800\r\n");
     }
+}
+
+// A capture device that fails in the middle of capture, as an unplugged card does:
+// the window tells, shows that nothing is captured, and its retry captures again.
+TEST_F(Form1Test, ADeviceFailingInCaptureIsReportedAndTheRetryCapturesAgain)
+{
+    WriteFiles();
+    auto& alsa = KeepInput<wave::AlsaWaveInput>("testcap", "pcm_type.failing { lib \"" FAILING_PCM_MODULE "\" }\n"
+                                                           "pcm.testcap { type failing frames 16384 }\n");
+    auto& input = KeepInput<ClockedInput>(alsa, tp.clock);
+    TForm1& f = Create(&input);
+    ASSERT_TRUE(f.DeviceOpen);
+    ASSERT_TRUE(PumpUntil([&] { return !f.DeviceOpen; }));
+    EXPECT_EQ(input.delivered, 4); // the four whole blocks before the failure
+    ASSERT_NE(f.DeviceFailureNotice, nullptr);
+    EXPECT_TRUE(f.DeviceFailureNotice->isVisible());
+    EXPECT_EQ(f.DeviceFailureNotice->text().toStdString(), "The sound input \"testcap\" failed. No such device.");
+    EXPECT_TRUE(f.Button1->isEnabled());
+    EXPECT_TRUE(f.Button2->isEnabled());
+    EXPECT_TRUE(f.ReopenTimer->isActive());
+    EXPECT_EQ(f.state.ColumnX, 22);
+
+    f.ReopenTimerTimer();
+    EXPECT_TRUE(f.DeviceOpen);
+    EXPECT_FALSE(f.ReopenTimer->isActive());
+    EXPECT_FALSE(f.Button1->isEnabled());
+    ASSERT_TRUE(PumpUntil([&] { return !f.DeviceOpen; }));
+    EXPECT_EQ(input.delivered, 8);
+    EXPECT_EQ(f.state.ColumnX, 24); // the slot went on
+    EXPECT_EQ(f.findChildren<QMessageBox*>().size(), 1);
+    EXPECT_TRUE(tp.dialogs.boxes.empty());
 }
