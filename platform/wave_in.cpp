@@ -157,7 +157,15 @@ Result AlsaWaveInput::Open(const Format& format, DataHandler onData, FailureHand
         err = snd_pcm_open_lconf(&dev->pcm, deviceName_.c_str(), SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK,
                                  dev->config);
     } else {
-        err = snd_pcm_open(&dev->pcm, deviceName_.c_str(), SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK);
+        // The system's configuration read afresh, not the copy the process keeps, so
+        // that a device set up while the program runs is found by the next Open.
+        snd_config_update_t* update = nullptr;
+        err = snd_config_update_r(&dev->config, &update, nullptr);
+        if (update)
+            snd_config_update_free(update);
+        if (err >= 0)
+            err = snd_pcm_open_lconf(&dev->pcm, deviceName_.c_str(), SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK,
+                                     dev->config);
     }
     if (err < 0) {
         dev->pcm = nullptr;

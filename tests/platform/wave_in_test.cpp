@@ -366,6 +366,33 @@ TEST(WaveInAlsa, ADeviceFailingInCaptureIsReportedOnceAndOpensAgainLater)
     r.Release(in);
 }
 
+// Without a configuration of its own the input reads the system's as it stands at each
+// Open, so a device set up while the program runs is found by the next Open.
+TEST(WaveInAlsa, OpenReadsTheSystemConfigurationAfresh)
+{
+    TempDir dir;
+    WriteAll(dir.file("in.raw"), TestSignal(2));
+    const std::string conf = dir.file("asound.conf");
+    WriteAll(conf, "pcm.other { type null }\n");
+    struct ConfigPath {
+        explicit ConfigPath(const std::string& p) { ::setenv("ALSA_CONFIG_PATH", p.c_str(), 1); }
+        ~ConfigPath() { ::unsetenv("ALSA_CONFIG_PATH"); }
+    } path(conf);
+    AlsaWaveInput in("testcap");
+    Rotation r;
+    EXPECT_EQ(in.Open(MonoPcm8(8192), r.Handler(in), {}), Result::NoDevice);
+    EXPECT_EQ(in.ErrorText(), "No such file or directory");
+
+    WriteAll(conf, CaptureFromFile(dir.file("in.raw")));
+    ASSERT_EQ(in.Open(MonoPcm8(8192), r.Handler(in), {}), Result::Ok);
+    r.Queue(in);
+    ASSERT_EQ(in.Start(), Result::Ok);
+    ASSERT_TRUE(WaitFor([&] { return r.got.size() >= 2; }));
+    r.readd = false;
+    ASSERT_EQ(in.Reset(), Result::Ok);
+    r.Release(in);
+}
+
 // The stand-in keeps the device's queue rules, so a form test sees the same order.
 TEST(WaveInScripted, ReturnsBlocksInQueueOrderOnlyWhenDelivered)
 {
