@@ -180,6 +180,24 @@ void TForm1::ShowNotice(QMessageBox*& notice, const std::string& message)
     notice->show();
 }
 
+void TForm1::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    // A notice of start-up went up before this window existed on screen, and a window
+    // manager may then keep it under the window. Once the window is up, it goes up
+    // again, over the window it belongs to.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            for (QMessageBox* notice : {SaveFailureNotice, DeviceFailureNotice})
+                if (notice && notice->isVisible()) {
+                    notice->hide();
+                    notice->show();
+                }
+        },
+        Qt::QueuedConnection);
+}
+
 void TForm1::FormDestroy()
 {
     ReopenTimer->stop();

@@ -92,6 +92,9 @@ public:
 
     void Guard(const std::function<void()>& handler);
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
     void BuildControls();
     // Shows `message` in the notice, made on first use: non-modal, so capture goes on

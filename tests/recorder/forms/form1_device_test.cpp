@@ -4,6 +4,7 @@
 
 #include "platform/png_io.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -274,4 +275,31 @@ TEST_F(Form1DeviceTest, ExitClosesOnlyWhatIsOpenWhateverTheInputsState)
         EXPECT_EQ(OpsSince(before), c.exitCalls);
         EXPECT_EQ(ReadAll(dir.file("Create.txt")), "40\r\n1100\r\n900\r\n");
     }
+}
+
+// The start-up's notice goes up before the window is on screen, where a window manager
+// may keep it under the window; once the window is up, the notice goes up again over it.
+TEST_F(Form1DeviceTest, ANoticeOfStartUpGoesUpAgainOverTheWindow)
+{
+    struct ShowOrder : QObject {
+        std::vector<QObject*> shown;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Show)
+                shown.push_back(o);
+            return false;
+        }
+    } order;
+    wave.openResult = wave::Result::NoDevice;
+    WriteFiles();
+    TForm1& f = Create();
+    ExpectNotice(kRefused);
+    f.installEventFilter(&order);
+    f.DeviceFailureNotice->installEventFilter(&order);
+    f.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(order.shown.size(), 2u);
+    EXPECT_EQ(order.shown[0], &f);
+    EXPECT_EQ(order.shown[1], f.DeviceFailureNotice);
+    ExpectNotice(kRefused);
 }
