@@ -15,6 +15,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStyle>
 #include <QTimer>
 #include <algorithm>
@@ -185,7 +186,10 @@ void TForm1::showEvent(QShowEvent* e)
     QWidget::showEvent(e);
     // A notice of start-up went up before this window existed on screen, and a window
     // manager may then keep it under the window. Once the window is up, it goes up
-    // again, over the window it belongs to.
+    // again, over the window it belongs to. (A show the window system sends, as when
+    // the window is restored, needs nothing of this.)
+    if (e->spontaneous())
+        return;
     QMetaObject::invokeMethod(
         this,
         [this] {
