@@ -9,6 +9,7 @@
 #include "workbench/core/month_table.h"
 #include "workbench/core/settings.h"
 #include "workbench/core/site_settings.h"
+#include "workbench/core/workbench_state.h"
 
 #include <QMainWindow>
 #include <functional>
@@ -38,7 +39,8 @@ class Tabout;
 // The first red note under the e-mail edit.
 std::string EmailNoteText(const std::string& networkWebAddress);
 
-class TPagesDlg : public QMainWindow {
+// The state lives in the WorkbenchState base, one value beside the controls.
+class TPagesDlg : public QMainWindow, public workbench_state::WorkbenchState {
 public:
     // Runs TPagesDlg.FormCreate; an error in it is shown in the error box and the
     // window is still created.
@@ -47,19 +49,6 @@ public:
 
     Platform& platform;
     Tabout* about = nullptr; // set by WorkbenchMain
-
-    // ---- Program-wide state
-    settings_files::ProgramSettings settings;
-    settings_files::StationRecord station;
-    site_settings::SiteSettings site;
-    month_table::MonthTable monthTable;
-    dates::DateWorkingSet date;
-    int32_t ScaleMax = -1;
-    uint8_t SourceLoaded = 0;
-    int32_t LastTickMinute = 0, LastSlotHour = 0, LastProcessedMonth = 0;
-    std::string BulletinFileName, PictureFileName;
-    std::string MonthScanSource;
-    int32_t ImageYear = 0;
 
     // ---- Frame (pagesdlg_startup.cpp)
     QTabWidget* Page_control = nullptr;
@@ -176,7 +165,6 @@ public:
     QPushButton* Button4 = nullptr;
     QPushButton* zorl_factory = nullptr; // invisible
     QLabel* zorlname = nullptr;          // on the Tintgrid sheet
-    std::string SourcePath;
     // Fills the four month pickers' lists and design texts.
     void FillMonthPickers();
     void zorl_factoryClick();
@@ -226,7 +214,6 @@ public:
     // that month's table in that month, else the month drawn from its own bulletin
     // (nothing without one), so a month's JPEG never shows another month's data.
     void WriteMonthJpeg(const std::string& path, const std::string& mm, const std::string& yyyy);
-    std::string UploadPictureMonth; // MM + YYYY of the table the upload picture shows
 
     // ---- Tarnek sheet: spectrogram image analysis (pagesdlg_analysis.cpp)
     void BuildTarnekSheet();
@@ -295,9 +282,6 @@ public:
     // pass: the month's analysis, threshold files and JPEG, then the clock's month.
     void AnalyseAwaitedImage();
     void Tarnek_tabShow();
-    std::string ImagePathStem, ExpectedImagePath;
-    live::SlotWatch slotWatch;      // LastExpectedImagePath, NewSlotPending
-    std::string LastScannedSource;  // MonthScanSource of the last month analysis
 
     // ---- Month change (pagesdlg_month.cpp)
     void BuildMonthChange();
@@ -329,11 +313,6 @@ public:
     QProgressBar* ftp_progress = nullptr; // 0..100, +25 per upload step
     QProgressBar* ftp_live_bar = nullptr; // minute of the live ticks, 0..59
     QPushButton* ftp_stop = nullptr;
-    // Uploads carried to their report, and failed ones; every live start zeroes both.
-    int32_t TransferCount = 0, TransferAbortCount = 0;
-    std::string BulletinUploadPath;
-    // File-name parts of the files of the last upload that reached its sending steps.
-    std::string UploadedBulletinName, UploadedPictureName;
     void no_internetClick();
     void ftp_modemClick();
     void ftp_dslClick();
@@ -347,10 +326,8 @@ public:
     void internet_sheetShow();
     void ftp_stopClick();
     // The upload decision: one per firing of Timer_transfer. A firing inside a running
-    // count-file or ZORL-file pass waits for its end, keeping the trigger's hour and
-    // minute (-1: none waiting).
+    // count-file or ZORL-file pass waits for its end (DeferredTriggerHour, -Minute).
     void Timer_transferTimer();
-    int16_t DeferredTriggerHour = -1, DeferredTriggerMinute = -1;
     // The upload; an error starting the command-line uploader passes to the caller.
     void ftp_startClick();
     // Switches on the live timer that ClientAppli names (none for the others).
@@ -358,9 +335,6 @@ public:
     // The end of an upload, done or refused: the tick of the running live mode again;
     // outside live mode none, whatever ClientAppli the settings file gave.
     void ResumeLiveTimer();
-    // A live start of this run has switched its timer on, and no later start or
-    // opened ZORL file has switched it off.
-    bool LiveModeRunning = false;
     bool UploadSheetInFront() const;
     void SetUploadChoicesEnabled(bool on);
     void SetUploadSheetLocked(bool locked);
@@ -383,7 +357,6 @@ public:
     QPushButton* msd_factory = nullptr;
     QPushButton* spectrum_lab_factory = nullptr;
     QPushButton* meteorv8_factory = nullptr;
-    std::string MeteorDayStamp; // DDMMYYYY
     void mhdata_factoryClick();
     void msd_factoryClick();
     void spectrum_lab_factoryClick();
@@ -416,8 +389,6 @@ public:
     // ---- Live source starts and their ticks (pagesdlg_live_sources.cpp)
     // Connects the five Live menu starts and their 1000 ms timers.
     void BuildLiveSources();
-    std::string MAnalyzerSourcePath; // the mhdata file chosen at the start, imported every hour
-    bool LiveTickRunning = false;    // a count-file or ZORL-file pass is running
     void AllZORLfiles1Click();
     void MAnalyzerfile1Click();
     void MSD1Click();
