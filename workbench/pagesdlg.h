@@ -4,6 +4,7 @@
 #include "platform/platform.h"
 #include "workbench/core/analysis.h"
 #include "workbench/core/date_working_set.h"
+#include "workbench/core/folder_snapshot.h"
 #include "workbench/core/frame.h"
 #include "workbench/core/live_tarnek.h"
 #include "workbench/core/month_table.h"
@@ -15,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -231,17 +233,17 @@ public:
     // ---- Steps every live mode shares (pagesdlg_live_shared.cpp)
     // Puts the Live menu into its live state, naming the source in `caption`.
     void SwitchMenuToLiveMode(const std::string& caption);
-    // What a confirmed live start changes before its first pass is through: menus,
-    // timers, the source label and the captions the start sets.
     // What every live mode's start shows: Label11 hidden, the first two month pickers
     // disabled, the Live menu in its live state.
     void EnterLiveMode(const std::string& caption);
     struct LiveWindowState;
-    // Made when a start is confirmed; unless Keep() is called, it puts the window
-    // back as it was, so a first pass that raises shows no mode running.
+    // Made when a start is confirmed, before the start changes anything. Unless Keep()
+    // is called it puts back, whole, the state, what the window shows and the program
+    // folder's files of the months the start may write (`months`), so a start whose
+    // first pass raises leaves whatever ran as if it had never been tried.
     class LiveStartRollback {
     public:
-        explicit LiveStartRollback(TPagesDlg& f);
+        LiveStartRollback(TPagesDlg& f, const std::vector<folder_snapshot::Month>& months);
         ~LiveStartRollback();
         LiveStartRollback(const LiveStartRollback&) = delete;
         LiveStartRollback& operator=(const LiveStartRollback&) = delete;
@@ -267,6 +269,8 @@ public:
     // clock's month as processed.
     void ReloadMonthBulletin();
     void ClearImage2();
+    // The month of a clock reading as the month's file names write it.
+    static folder_snapshot::Month MonthOf(const clk::LocalTime& t);
     QAction* esp = nullptr; // the two menu items of the running mode
     QAction* LiveMode = nullptr;
 

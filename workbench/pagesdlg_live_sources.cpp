@@ -101,7 +101,7 @@ void StartCountSource(TPagesDlg& f, const CountMode& mode)
 
     const auto chosen = f.platform.dialogs->OpenFile(live::DialogFilter(info.filterName, mask), f.settings.distantDir);
     if (chosen) {
-        TPagesDlg::LiveStartRollback rollback(f);
+        TPagesDlg::LiveStartRollback rollback(f, {TPagesDlg::MonthOf(f.date.NowStamp)});
         f.TransferCount = 0;
         f.TransferAbortCount = 0;
         f.AllLiveTimersOff();
@@ -220,7 +220,7 @@ void TPagesDlg::AllZORLfiles1Click()
     settings.osName = GetWindowsName(platform.osMajor, platform.osMinor);
     const auto chosen = platform.dialogs->OpenFile(live::kZorlFilter, settings.distantDir);
     if (chosen) {
-        LiveStartRollback rollback(*this);
+        LiveStartRollback rollback(*this, {MonthOf(platform.clock->Now())});
         TransferCount = 0;
         TransferAbortCount = 0;
         AllLiveTimersOff();

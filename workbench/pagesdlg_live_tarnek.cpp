@@ -80,7 +80,9 @@ void TPagesDlg::Tarnek1Click()
     const std::string pattern = live::MonthImagePattern(yearShort, date.CurMonthText);
     const auto chosen = platform.dialogs->OpenFile(pattern + "|" + pattern, settings.distantDir);
     if (chosen) {
-        LiveStartRollback rollback(*this);
+        const live::ImageDate chosenDate = live::ImageDateOf(*chosen);
+        LiveStartRollback rollback(*this, {MonthOf(date.NowStamp),
+                                           {chosenDate.monthText, text::IntToStr(chosenDate.imageYear)}});
         const std::string& P = *chosen;
         TransferCount = 0;
         TransferAbortCount = 0;
