@@ -90,18 +90,24 @@ void StartCountSource(TPagesDlg& f, const CountMode& mode)
 {
     const live::CountSourceInfo& info = live::Info(mode.source);
     f.settings.osName = GetWindowsName(f.platform.osMajor, f.platform.osMinor);
-    f.date.TakeAll(f.platform.clock->Now());
-    f.SetMonthFileNames();
-    if (mode.source == CountSource::MeteorV8)
-        f.MeteorDayStamp = importers::MeteorDayStamp(f.date.CurDayText, f.date.CurMonthText, f.date.CurYearText);
-    const std::string mask = live::SourceMask(mode.source, f.date);
-    // The hour of the start: the first hourly re-import comes with the next hour.
-    f.date.TakeTime(f.platform.clock->Now());
-    f.LastSlotHour = f.date.CurHour;
+    // The clock is read as the dialog opens, but what the start takes from it is set
+    // only once a file is confirmed: a Cancel leaves a running mode's date texts,
+    // month names and hour as they were, so its next tick still makes its pass.
+    dates::DateWorkingSet opened;
+    opened.TakeAll(f.platform.clock->Now());
+    const std::string mask = live::SourceMask(mode.source, opened);
+    const clk::LocalTime hourRead = f.platform.clock->Now();
 
     const auto chosen = f.platform.dialogs->OpenFile(live::DialogFilter(info.filterName, mask), f.settings.distantDir);
     if (chosen) {
-        TPagesDlg::LiveStartRollback rollback(f, {TPagesDlg::MonthOf(f.date.NowStamp)});
+        TPagesDlg::LiveStartRollback rollback(f, {TPagesDlg::MonthOf(opened.NowStamp)});
+        f.date = opened;
+        f.SetMonthFileNames();
+        if (mode.source == CountSource::MeteorV8)
+            f.MeteorDayStamp = importers::MeteorDayStamp(f.date.CurDayText, f.date.CurMonthText, f.date.CurYearText);
+        // The hour of the start: the first hourly re-import comes with the next hour.
+        f.date.TakeTime(hourRead);
+        f.LastSlotHour = f.date.CurHour;
         f.TransferCount = 0;
         f.TransferAbortCount = 0;
         f.AllLiveTimersOff();

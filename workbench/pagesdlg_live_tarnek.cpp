@@ -70,19 +70,22 @@ void TPagesDlg::Tarnek1Click()
     if (!proc::IsProcessRunning(*platform.processes, live::kRecorderExe))
         ShowBox(dlg::BoxKind::Information, "Information", "Run Tarnek before !\r\n\r\nsee in tarnek subdir");
     settings.osName = GetWindowsName(platform.osMajor, platform.osMinor);
-    Live1Action->setCheckable(true);
-    Live1Action->setChecked(true);
 
-    date.TakeAll(platform.clock->Now());
-    const std::string yearShort = date.CurYearText.substr(2, 2);
-    SetMonthFileNames();
-
-    const std::string pattern = live::MonthImagePattern(yearShort, date.CurMonthText);
+    // The dialog lists the clock month's images; the date and the names are taken, and
+    // the Live menu checked, only once an image is confirmed, so a Cancel leaves what
+    // runs as it was.
+    dates::DateWorkingSet opened;
+    opened.TakeAll(platform.clock->Now());
+    const std::string pattern = live::MonthImagePattern(opened.CurYearText.substr(2, 2), opened.CurMonthText);
     const auto chosen = platform.dialogs->OpenFile(pattern + "|" + pattern, settings.distantDir);
     if (chosen) {
         const live::ImageDate chosenDate = live::ImageDateOf(*chosen);
-        LiveStartRollback rollback(*this, {MonthOf(date.NowStamp),
+        LiveStartRollback rollback(*this, {MonthOf(opened.NowStamp),
                                            {chosenDate.monthText, text::IntToStr(chosenDate.imageYear)}});
+        Live1Action->setCheckable(true);
+        Live1Action->setChecked(true);
+        date = opened;
+        SetMonthFileNames();
         const std::string& P = *chosen;
         TransferCount = 0;
         TransferAbortCount = 0;
@@ -141,12 +144,14 @@ void TPagesDlg::Tarnek1Click()
         Advance(processbar, 25);
         LiveModeRunning = true;
         rollback.Keep();
+        save_jpg_ftpClick();
+        ftp_startClick();
     }
-    save_jpg_ftpClick();
-    ftp_startClick();
     processbar->setValue(0);
     Page_control->setCurrentIndex(2);
-    // A cancelled start leaves every timer as it was.
+    // A cancelled start uploads nothing and leaves every timer as it was: the upload
+    // would pause the running mode's tick, drop its armed upload decision and write
+    // the upload picture over the month's JPEG.
     if (chosen)
         SetTimerEnabled(Timer_live_tarnek, true);
 }

@@ -186,13 +186,14 @@ TEST_F(LiveSourcesTest, CancelledStartLeavesTheRunningModeAndMeteorV8GivesWayToT
     StartOn(&TPagesDlg::Meteorv801Click, "03052016.sta", "17;42\r\n");
     ASSERT_EQ(RunningLiveTimers(), std::vector<QTimer*>{f.Timer_update_meteorv8});
 
-    // Cancel: what ran before the dialog stays, the Meteor v 8 mode goes on.
+    // Cancel: the Meteor v 8 mode goes on unchanged; its hour stays, so its next tick
+    // still makes the hourly pass.
     tp.clock.Set(At(2016, 5, 3, 16, 5));
     Cancel();
     f.MSD1Click();
     EXPECT_EQ(RunningLiveTimers(), std::vector<QTimer*>{f.Timer_update_meteorv8});
     EXPECT_EQ(f.settings.clientAppli, "Meteor v 8");
-    EXPECT_EQ(f.LastSlotHour, 16);
+    EXPECT_EQ(f.LastSlotHour, 14);
     EXPECT_EQ(f.monthTable.at(3, 17), 42);
     EXPECT_EQ(f.Page_control->currentIndex(), 2);
     EXPECT_TRUE(LiveMenuShown());

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <filesystem>
+
 using namespace month_table;
 
 using testing_support::Exists;
@@ -108,9 +110,9 @@ TEST_F(LiveTest, LateImageWaitsForTheNextProcessedSlot)
     EXPECT_NE(DayFile(f, "jun152024").find("14:00\t2\t2\t2\t4\t4\t4\r\n"), std::string::npos);
 }
 
-// A cancelled start still runs the upload step and shows the chart, but starts no
-// tick: there is no mode to follow.
-TEST_F(LiveTest, CancelledStartStillUploadsAndShowsTheChart)
+// A cancelled start shows the chart but uploads nothing and starts no tick: there is
+// no mode to follow, and the upload would write the empty upload picture.
+TEST_F(LiveTest, CancelledStartUploadsNothingAndShowsTheChart)
 {
     TPagesDlg& f = CreateOffline();
     const auto menus = MenuCaptions(f);
@@ -122,7 +124,9 @@ TEST_F(LiveTest, CancelledStartStillUploadsAndShowsTheChart)
     EXPECT_FALSE(liveTickOn);
     EXPECT_FALSE(f.Timer_update_msd->isActive());
     EXPECT_EQ(f.Page_control->currentIndex(), 2);
-    EXPECT_TRUE(HasBox("Please check Internet Connection type ")); // the upload step ran
+    EXPECT_FALSE(HasBox("Please check Internet Connection type ")); // no upload step
+    EXPECT_TRUE(std::filesystem::is_empty(dir.file("img")));
+    EXPECT_FALSE(f.Live1Action->isChecked());
 }
 
 // A start whose first pass raises shows the error and puts the window back as it was

@@ -45,16 +45,16 @@ protected:
     }
 };
 
-// Outside live mode an upload, done or refused, starts no tick: after a cancelled
-// recorder start, after a refused manual upload, and after a manual upload of a
-// bulletin opened with Open ZORL File.
+// Outside live mode nothing starts a tick: a cancelled recorder start (which uploads
+// nothing), a refused manual upload, a manual upload of a bulletin opened with Open
+// ZORL File.
 TEST_F(UploadResumeTest, OutsideLiveModeNoTickIsSwitchedOn)
 {
     {
         SCOPED_TRACE("cancelled recorder start");
         TPagesDlg& f = WithClientAppli("MSD");
         Start(f, {2024, 6, 15, 14, 3, 0, 0}, std::nullopt);
-        EXPECT_TRUE(HasBox("Please check Internet Connection type ")); // the upload step ran
+        EXPECT_FALSE(HasBox("Please check Internet Connection type ")); // nor an upload
         EXPECT_FALSE(liveTickOn);
         EXPECT_EQ(ActiveTimers(f), "");
         form.reset();
