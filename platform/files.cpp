@@ -296,7 +296,12 @@ TextWriter::TextWriter(const std::string& path)
     mode_t mode = 0666;
     bool replacing = false;
     struct stat st;
-    if (::stat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    const bool exists = ::stat(target_.c_str(), &st) == 0;
+    // Only a regular file is replaced: a rename over a FIFO, a device node, a socket or
+    // a folder would put a plain file in its place.
+    if (exists && !S_ISREG(st.st_mode))
+        throw EInOutError("\"" + target_ + "\" is not a regular file");
+    if (exists) {
         // A file its owner may not write is not replaced, even by a user the system
         // would let write into it.
         if ((st.st_mode & S_IWUSR) == 0)

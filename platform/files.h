@@ -70,7 +70,8 @@ private:
 // a kill or a power cut leaves the previous version or the new one, whole.
 // The replaced file keeps its permission bits; one its owner may not write is
 // refused as writing into it would be. A symbolic link stays: the file it leads to
-// is the one replaced.
+// is the one replaced. A target that is no regular file (FIFO, device, socket,
+// folder) is refused, naming it.
 class TextWriter {
 public:
     explicit TextWriter(const std::string& path); // raises EInOutError

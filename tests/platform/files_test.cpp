@@ -1,12 +1,19 @@
 #include "platform/files.h"
 #include "tests/common/temp_dir.h"
 
+#include <algorithm>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using testing_support::ReadAll;
 using testing_support::TempDir;
@@ -241,4 +248,83 @@ TEST(ReplacingWriter, PathWithANulByteIsRefusedWhole)
     EXPECT_FALSE(files::CreateDir(withNul));
     EXPECT_THROW(files::TextReader{withNul}, files::EInOutError);
     EXPECT_EQ(ReadAll(cut), "other\r\n");
+}
+
+// ---- What a write may not replace, and writers meeting at one file.
+
+namespace {
+
+std::vector<std::string> Names(const std::string& folder)
+{
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+enum class Special { Fifo, CharDevice, Socket, Folder };
+
+// Makes a special file of kind `k` at `path`; false where the process cannot.
+bool MakeSpecial(Special k, const std::string& path)
+{
+    switch (k) {
+    case Special::Fifo:
+        return ::mkfifo(path.c_str(), 0666) == 0;
+    case Special::CharDevice: // the null device's numbers, under a name of the test's own
+        return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    case Special::Socket: {
+        const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        if (s < 0 || path.size() >= sizeof a.sun_path)
+            return false;
+        std::memcpy(a.sun_path, path.c_str(), path.size() + 1);
+        const bool ok = ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+        ::close(s);
+        return ok;
+    }
+    case Special::Folder:
+        return ::mkdir(path.c_str(), 0755) == 0;
+    }
+    return false;
+}
+
+mode_t TypeOf(const std::string& path)
+{
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & S_IFMT : 0;
+}
+
+} // namespace
+
+TEST(ReplacingWriter, RefusesATargetThatIsNoRegularFile)
+{
+    const struct {
+        Special kind;
+        const char* name;
+    } kinds[] = {
+        {Special::Fifo, "fifo"}, {Special::CharDevice, "null"}, {Special::Socket, "sock"}, {Special::Folder, "dir"}};
+    for (const auto& k : kinds) {
+        for (const bool throughLink : {false, true}) {
+            SCOPED_TRACE(std::string(k.name) + (throughLink ? " through a link" : ""));
+            TempDir d;
+            const std::string special = d.file(k.name);
+            if (!MakeSpecial(k.kind, special)) {
+                ADD_FAILURE() << "cannot make " << special << ": " << std::strerror(errno);
+                continue;
+            }
+            ASSERT_EQ(::symlink(k.name, d.file("tempo.bmp").c_str()), 0);
+            const mode_t type = TypeOf(special);
+            const auto before = Names(d.path());
+            EXPECT_EQ(Replace(throughLink ? d.file("tempo.bmp") : special, "x"),
+                      "\"" + special + "\" is not a regular file");
+            EXPECT_EQ(TypeOf(special), type);
+            EXPECT_TRUE(IsLink(d.file("tempo.bmp")));
+            EXPECT_EQ(Names(d.path()), before);
+            if (k.kind == Special::Folder) {
+                EXPECT_TRUE(Names(special).empty());
+            }
+        }
+    }
 }
