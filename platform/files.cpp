@@ -315,7 +315,12 @@ TextWriter::TextWriter(const std::string& path)
     const int fd = ::open(writing_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0)
         RaiseIoError(errno);
-    // The creation mode passed through the umask; the replaced file's bits are kept whole.
+    // The new file takes the replaced one's owner and group where the process may set
+    // them (the group alone where only that is allowed; else it stays the process's
+    // own), then its permission bits whole: a change of owner clears the set-id bits,
+    // and the creation mode passed through the umask.
+    if (replacing && ::fchown(fd, st.st_uid, st.st_gid) != 0)
+        static_cast<void>(::fchown(fd, static_cast<uid_t>(-1), st.st_gid) == 0);
     if ((replacing && ::fchmod(fd, mode) != 0) || !(f_ = ::fdopen(fd, "wb"))) {
         const int e = errno;
         ::close(fd);

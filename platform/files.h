@@ -68,8 +68,9 @@ private:
 // of a killed write is removed first, never read), which is flushed to the disk and
 // renamed over the target on Close, and the folder is flushed after, so a failure,
 // a kill or a power cut leaves the previous version or the new one, whole.
-// The replaced file keeps its permission bits; one its owner may not write is
-// refused as writing into it would be. A symbolic link stays: the file it leads to
+// The replaced file keeps its permission bits, and its owner and group where the
+// process may set them; one its owner may not write is refused as writing into it
+// would be. A symbolic link stays: the file it leads to
 // is the one replaced. A target that is no regular file (FIFO, device, socket,
 // folder) is refused, naming it.
 class TextWriter {

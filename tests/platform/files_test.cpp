@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -327,4 +328,52 @@ TEST(ReplacingWriter, RefusesATargetThatIsNoRegularFile)
             }
         }
     }
+}
+
+TEST(ReplacingWriter, KeepsTheOwnerAndGroupWhereItMaySetThem)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs the superuser to make files of other users";
+    const struct {
+        uid_t uid;
+        gid_t gid;
+        mode_t mode;
+    } cases[] = {
+        {12345, 12345, 0644}, {0, 12345, 0640}, {12345, 0, 0600}, {12345, 12345, 04755}, {12345, 12345, 02750}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.uid) + ":" + std::to_string(c.gid));
+        TempDir d;
+        const std::string path = d.file("s.ini");
+        WriteAll(path, "old\r\n");
+        ASSERT_EQ(::chown(path.c_str(), c.uid, c.gid), 0);
+        ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+        EXPECT_EQ(Replace(path, "new"), "");
+        struct stat st;
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, c.uid);
+        EXPECT_EQ(st.st_gid, c.gid);
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
+        EXPECT_EQ(ReadAll(path), "new\r\n");
+    }
+
+    // A user who may not give the file its group still replaces it, keeping what it may.
+    TempDir d;
+    ASSERT_EQ(::chmod(d.path().c_str(), 0777), 0);
+    const std::string path = d.file("s.ini");
+    WriteAll(path, "old\r\n");
+    ASSERT_EQ(::chown(path.c_str(), 12345, 0), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const bool dropped = ::setgroups(0, nullptr) == 0 && ::setgid(12345) == 0 && ::setuid(12345) == 0;
+        ::_exit(dropped && Replace(path, "new").empty() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 12345u);
+    EXPECT_EQ(st.st_gid, 12345u);
+    EXPECT_EQ(ReadAll(path), "new\r\n");
 }
