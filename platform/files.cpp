@@ -1,13 +1,19 @@
 #include "platform/files.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace files {
 
@@ -274,10 +280,8 @@ std::string FollowLinks(std::string p)
 }
 
 // Flushes the folder's entry list, so a rename in it survives a power cut.
-void SyncFolderOf(const std::string& path)
+void SyncFolder(const std::string& dir)
 {
-    const std::size_t k = path.rfind('/');
-    const std::string dir = k == std::string::npos ? "." : k == 0 ? "/" : path.substr(0, k);
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         RaiseIoError(errno);
@@ -288,89 +292,208 @@ void SyncFolderOf(const std::string& path)
         RaiseIoError(err);
 }
 
+std::string FolderOf(const std::string& path)
+{
+    const std::size_t k = path.rfind('/');
+    return k == std::string::npos ? "." : k == 0 ? "/" : path.substr(0, k);
+}
+
+// A writer's new file is named target + "." + kTokenDigits hex digits + ".new", so
+// writers of one file never share it. Earlier versions used target + ".new".
+constexpr std::size_t kTokenDigits = 12;
+
+std::string Token()
+{
+    static std::atomic<unsigned> counter{0};
+    unsigned char b[kTokenDigits / 2];
+    if (::getrandom(b, sizeof b, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof b)) {
+        // No entropy yet: the process and a count still differ; O_EXCL settles the rest.
+        const uint64_t v = (uint64_t(::getpid()) << 24) ^ counter.fetch_add(1) ^ uint64_t(::time(nullptr)) << 32;
+        for (std::size_t i = 0; i < sizeof b; ++i)
+            b[i] = static_cast<unsigned char>(v >> (8 * i));
+    }
+    static const char kHex[] = "0123456789abcdef";
+    std::string t;
+    for (unsigned char c : b) {
+        t.push_back(kHex[c >> 4]);
+        t.push_back(kHex[c & 15]);
+    }
+    return t;
+}
+
+bool IsNewFileOf(const std::string& entry, const std::string& name)
+{
+    if (entry.size() < name.size() + 4 || entry.compare(0, name.size(), name) != 0 ||
+        entry.compare(entry.size() - 4, 4, ".new") != 0)
+        return false;
+    const std::string middle = entry.substr(name.size(), entry.size() - name.size() - 4);
+    return middle.empty() || (middle.size() == 1 + kTokenDigits && middle[0] == '.' &&
+                              middle.find_first_not_of("0123456789abcdef", 1) == std::string::npos);
+}
+
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Removes the new files of `target` that killed writes left behind. A running writer
+// holds its new file locked and is passed by; anything else under such a name but a
+// folder goes, a link never followed.
+void RemoveLeftovers(const std::string& target)
+{
+    const std::string dir = FolderOf(target);
+    const std::string name = target.substr(target.rfind('/') + 1);
+    std::vector<std::string> found;
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (dirent* e = ::readdir(d))
+            if (IsNewFileOf(e->d_name, name))
+                found.push_back(dir + "/" + e->d_name);
+        ::closedir(d);
+    }
+    for (const std::string& p : found) {
+        struct stat named;
+        if (::lstat(p.c_str(), &named) != 0 || S_ISDIR(named.st_mode))
+            continue;
+        if (!S_ISREG(named.st_mode)) {
+            ::unlink(p.c_str());
+            continue;
+        }
+        const int fd = ::open(p.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat held, still;
+        if (::fstat(fd, &held) == 0 && SameFile(held, named) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::lstat(p.c_str(), &still) == 0 && SameFile(still, held))
+            ::unlink(p.c_str());
+        ::close(fd);
+    }
+}
+
+// Creates this writer's new file beside `target` and locks it for as long as it is
+// open. A leftover cleaner that took the file before the lock removes it: the name then
+// no longer leads to it, and another name is tried.
+int CreateNewFile(const std::string& target, mode_t mode, std::string& name)
+{
+    for (int attempt = 0;; ++attempt) {
+        name = target + "." + Token() + ".new";
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd < 0) {
+            if (errno == EEXIST && attempt < 16)
+                continue;
+            RaiseIoError(errno);
+        }
+        // A file system without locks has no cleaner that could lock it either.
+        const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+        struct stat mine, named;
+        if (locked && ::fstat(fd, &mine) == 0 && ::lstat(name.c_str(), &named) == 0 && SameFile(mine, named))
+            return fd;
+        ::close(fd);
+        if (attempt == 16)
+            RaiseIoError(EEXIST);
+    }
+}
+
+// The new file takes the replaced one's owner and group where the process may set
+// them (the group alone where only that is allowed; else it stays the process's own),
+// then its permission bits whole: a change of owner clears the set-id bits, and the
+// creation mode passed through the umask.
+void TakeOwnerAndMode(int fd, const struct stat& old)
+{
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0)
+        static_cast<void>(::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0);
+    if (::fchmod(fd, old.st_mode & 07777) != 0)
+        RaiseIoError(errno);
+}
+
+void WriteAllTo(int fd, const std::string& bytes)
+{
+    for (std::size_t at = 0; at < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + at, bytes.size() - at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            RaiseIoError(n < 0 ? errno : EIO);
+        at += std::size_t(n);
+    }
+}
+
+void Step(const char* step)
+{
+    if (CloseStepHook)
+        CloseStepHook(step);
+}
+
 } // namespace
 
 TextWriter::TextWriter(const std::string& path)
-    : target_(FollowLinks(Resolve(path))), writing_(target_ + ".new")
+    : target_(FollowLinks(Resolve(path)))
 {
-    mode_t mode = 0666;
-    bool replacing = false;
     struct stat st;
-    const bool exists = ::stat(target_.c_str(), &st) == 0;
+    const bool replacing = ::stat(target_.c_str(), &st) == 0;
     // Only a regular file is replaced: a rename over a FIFO, a device node, a socket or
     // a folder would put a plain file in its place.
-    if (exists && !S_ISREG(st.st_mode))
+    if (replacing && !S_ISREG(st.st_mode))
         throw EInOutError("\"" + target_ + "\" is not a regular file");
-    if (exists) {
-        // A file its owner may not write is not replaced, even by a user the system
-        // would let write into it.
-        if ((st.st_mode & S_IWUSR) == 0)
-            RaiseIoError(EACCES);
-        mode = st.st_mode & 07777;
-        replacing = true;
-    }
-    // A new file of an earlier write that was killed is stale: it goes, and the new
-    // file is made afresh, never through a link someone left in its place.
-    ::unlink(writing_.c_str());
-    const int fd = ::open(writing_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd < 0)
-        RaiseIoError(errno);
-    // The new file takes the replaced one's owner and group where the process may set
-    // them (the group alone where only that is allowed; else it stays the process's
-    // own), then its permission bits whole: a change of owner clears the set-id bits,
-    // and the creation mode passed through the umask.
-    if (replacing && ::fchown(fd, st.st_uid, st.st_gid) != 0)
-        static_cast<void>(::fchown(fd, static_cast<uid_t>(-1), st.st_gid) == 0);
-    if ((replacing && ::fchmod(fd, mode) != 0) || !(f_ = ::fdopen(fd, "wb"))) {
-        const int e = errno;
-        ::close(fd);
-        ::unlink(writing_.c_str());
-        RaiseIoError(e);
+    // A file its owner may not write is not replaced, even by a user the system would
+    // let write into it.
+    if (replacing && (st.st_mode & S_IWUSR) == 0)
+        RaiseIoError(EACCES);
+    RemoveLeftovers(target_);
+    fd_ = CreateNewFile(target_, replacing ? st.st_mode & 0777 : 0666, writing_);
+    try {
+        if (replacing)
+            TakeOwnerAndMode(fd_, st);
+    } catch (...) {
+        Abandon();
+        throw;
     }
 }
 
 TextWriter::~TextWriter()
 {
-    if (f_) {
-        std::fclose(f_);
-        ::unlink(writing_.c_str());
-    }
+    Abandon();
+}
+
+void TextWriter::Abandon()
+{
+    if (fd_ < 0)
+        return;
+    ::unlink(writing_.c_str()); // still locked: no cleaner has taken it meanwhile
+    ::close(fd_);
+    fd_ = -1;
 }
 
 void TextWriter::Write(const std::string& s)
 {
-    if (!s.empty() && std::fwrite(s.data(), 1, s.size(), f_) != s.size())
-        RaiseIoError(errno ? errno : EIO);
+    text_ += s;
 }
 
 void TextWriter::WriteLine(const std::string& s)
 {
-    Write(s);
-    Write("\r\n");
+    text_ += s;
+    text_ += "\r\n";
 }
 
 void TextWriter::Close()
 {
-    if (!f_)
+    if (fd_ < 0)
         return;
-    FILE* f = f_;
-    f_ = nullptr;
-    // The data reach the disk before the name does.
-    int err = 0;
-    if (std::fflush(f) != 0 || ::fdatasync(fileno(f)) != 0)
-        err = errno ? errno : EIO;
-    if (std::fclose(f) != 0 && err == 0)
-        err = errno ? errno : EIO;
-    if (err != 0) {
-        ::unlink(writing_.c_str());
-        RaiseIoError(err);
+    try {
+        // The data reach the disk before the name does.
+        WriteAllTo(fd_, text_);
+        if (::fdatasync(fd_) != 0)
+            RaiseIoError(errno);
+        Step("written");
+        if (::rename(writing_.c_str(), target_.c_str()) != 0)
+            RaiseIoError(errno);
+    } catch (...) {
+        Abandon();
+        throw;
     }
-    if (::rename(writing_.c_str(), target_.c_str()) != 0) {
-        const int e = errno;
-        ::unlink(writing_.c_str());
-        RaiseIoError(e);
-    }
-    SyncFolderOf(target_);
+    ::close(fd_);
+    fd_ = -1;
+    Step("renamed");
+    SyncFolder(FolderOf(target_));
 }
 
 void WriteFileReplacing(const std::string& path, const std::string& bytes)

@@ -64,15 +64,17 @@ private:
 };
 
 // Writes a text file whole: lines end with CR LF. The one way a file is written:
-// the lines go to a new file beside the target (its name + ".new"; a leftover one
-// of a killed write is removed first, never read), which is flushed to the disk and
-// renamed over the target on Close, and the folder is flushed after, so a failure,
-// a kill or a power cut leaves the previous version or the new one, whole.
+// on Close the text goes to a new file of this writer's own beside the target (its
+// name + "." + 12 hex digits + ".new"), which is flushed to the disk and renamed over
+// the target, and the folder is flushed after, so a failure, a kill or a power cut
+// leaves the previous version or the new one, whole. Writers of one file at once each
+// publish their own whole text; the last rename wins. A new file a killed write left
+// is removed by the next writer of that file, never read; one a running writer holds
+// (locked while it is open) is left alone.
 // The replaced file keeps its permission bits, and its owner and group where the
 // process may set them; one its owner may not write is refused as writing into it
-// would be. A symbolic link stays: the file it leads to
-// is the one replaced. A target that is no regular file (FIFO, device, socket,
-// folder) is refused, naming it.
+// would be. A symbolic link stays: the file it leads to is the one replaced. A target
+// that is no regular file (FIFO, device, socket, folder) is refused, naming it.
 class TextWriter {
 public:
     explicit TextWriter(const std::string& path); // raises EInOutError
@@ -85,10 +87,18 @@ public:
     void Close(); // raises EInOutError
 
 private:
-    FILE* f_ = nullptr;
+    void Abandon();
+
+    int fd_ = -1;
     std::string target_;
     std::string writing_;
+    std::string text_;
 };
+
+// For tests: when set, Close calls it with "written" once the new file is on the
+// disk and with "renamed" once that has replaced the target, so a test can stop a
+// writer at either step.
+inline void (*CloseStepHook)(const char* step) = nullptr;
 
 // Writes bytes whole as TextWriter does.
 void WriteFileReplacing(const std::string& path, const std::string& bytes);

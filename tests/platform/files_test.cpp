@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -327,6 +328,120 @@ TEST(ReplacingWriter, RefusesATargetThatIsNoRegularFile)
                 EXPECT_TRUE(Names(special).empty());
             }
         }
+    }
+}
+
+namespace {
+
+// A writer's three steps; `texts[i]` is writer i's whole text, each of its own length.
+enum Step { kOpen, kWrite, kClose };
+
+// Runs one interleaving: `order` names the writer taking its next step. Each close
+// that succeeds leaves the target holding that writer's whole text; between steps
+// the target holds one whole text (the old one or a writer's), never less.
+void RunInterleaving(const std::vector<int>& order, const std::vector<std::string>& texts)
+{
+    TempDir d;
+    const std::string path = d.file("data.txt");
+    WriteAll(path, "old\r\n");
+    std::vector<std::unique_ptr<files::TextWriter>> writers(texts.size());
+    std::vector<int> next(texts.size(), kOpen);
+    int lastClosed = -1;
+    for (const int w : order) {
+        const std::size_t i = std::size_t(w);
+        switch (next[i]++) {
+        case kOpen:
+            writers[i] = std::make_unique<files::TextWriter>(path);
+            break;
+        case kWrite:
+            writers[i]->Write(texts[i].substr(0, 7));
+            writers[i]->Write(texts[i].substr(7));
+            break;
+        case kClose:
+            ASSERT_NO_THROW(writers[i]->Close());
+            lastClosed = w;
+            break;
+        }
+        ASSERT_EQ(ReadAll(path), lastClosed >= 0 ? texts[std::size_t(lastClosed)] : "old\r\n");
+    }
+    EXPECT_EQ(Names(d.path()), std::vector<std::string>{"data.txt"});
+}
+
+} // namespace
+
+TEST(ReplacingWriter, WritersOfOneFileInEveryOrderEachPublishTheirWholeText)
+{
+    for (const int n : {2, 3}) {
+        std::vector<std::string> texts;
+        for (int i = 0; i < n; ++i)
+            texts.push_back(std::string(std::size_t(40 + 25 * i), char('A' + i)) + "\r\n");
+        std::vector<int> order;
+        for (int i = 0; i < n; ++i)
+            order.insert(order.end(), 3, i);
+        do {
+            std::string trace;
+            for (const int w : order)
+                trace += char('A' + w);
+            SCOPED_TRACE(trace);
+            RunInterleaving(order, texts);
+            if (::testing::Test::HasFatalFailure())
+                return;
+        } while (std::next_permutation(order.begin(), order.end()));
+    }
+}
+
+namespace {
+
+const char* g_killAt = nullptr;
+
+void KillAtStep(const char* step)
+{
+    if (g_killAt && std::strcmp(step, g_killAt) == 0)
+        ::kill(::getpid(), SIGKILL);
+}
+
+} // namespace
+
+TEST(ReplacingWriter, KilledWriteIsNeverTakenUpAndARunningOneIsLeftAlone)
+{
+    // Where the killed writer stops: after opening, after writing, with its new file on
+    // the disk, and once that replaced the target (the folder not yet flushed).
+    const struct {
+        const char* step;
+        const char* after; // what the target holds after the kill
+    } steps[] = {
+        {"opened", "old\r\n"}, {"wrote", "old\r\n"}, {"written", "old\r\n"}, {"renamed", "killed\r\n"}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        TempDir d;
+        const std::string path = d.file("data.txt");
+        WriteAll(path, "old\r\n");
+        files::TextWriter running(path);
+        running.WriteLine("running");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            g_killAt = s.step;
+            files::CloseStepHook = KillAtStep;
+            files::TextWriter w(path);
+            KillAtStep("opened");
+            w.WriteLine("killed");
+            KillAtStep("wrote");
+            w.Close();
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(ReadAll(path), s.after);
+
+        // The next writer clears what the killed one left and publishes its own text;
+        // the writer that was running all along still succeeds, and nothing remains.
+        EXPECT_EQ(Replace(path, "next"), "");
+        EXPECT_EQ(ReadAll(path), "next\r\n");
+        ASSERT_NO_THROW(running.Close());
+        EXPECT_EQ(ReadAll(path), "running\r\n");
+        EXPECT_EQ(Names(d.path()), std::vector<std::string>{"data.txt"});
     }
 }
 

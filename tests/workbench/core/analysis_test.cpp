@@ -305,8 +305,8 @@ TEST(DayFile, FailedRewriteLeavesThePreviousVersion)
     const std::string path = dir.file("day.dat");
     Rewrite(path, 0, 0, {1, 2, 3, 4, 5, 6});
     const std::string before = ReadAll(path);
-    // The new version cannot be created beside the old one.
-    std::filesystem::create_directory(path + ".new");
+    // The file cannot be replaced: its owner may not write it.
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
     analysis::DaySlotTable table;
     table.Store(1, 0, {9, 9, 9, 9, 9, 9});
     EXPECT_THROW(analysis::RewriteDayFile(path, 1, 0, table), files::EInOutError);
@@ -524,7 +524,8 @@ TEST_F(MonthScan, DayFileErrorEndsTheScanAtItsImage)
     Save("AB2404050000.png", {10});
     Save("AB2404050010.png", {10});
     Save("AB2404060000.png", {10});
-    std::filesystem::create_directory(DayFile("Obs_apr052024.dat.new"));
+    WriteAll(DayFile("Obs_apr052024.dat"), "kept\r\n");
+    ASSERT_EQ(::chmod(DayFile("Obs_apr052024.dat").c_str(), 0444), 0); // its owner may not write it
     const Outcome o = RunBoth(Image("AB2404020000.png"), 5);
     EXPECT_NE(o.error, "");
     EXPECT_EQ(o.date.CurDayText, "05");
@@ -532,7 +533,7 @@ TEST_F(MonthScan, DayFileErrorEndsTheScanAtItsImage)
     EXPECT_EQ(o.view.processbar, 0);
     EXPECT_EQ(Ticks(o.view.strip), std::vector<int>{20});
     EXPECT_EQ(o.dayFiles.count("Obs_apr022024.dat"), 1u);
-    EXPECT_EQ(o.dayFiles.count("Obs_apr052024.dat"), 0u);
+    EXPECT_EQ(o.dayFiles.at("Obs_apr052024.dat"), "kept\r\n");
     EXPECT_EQ(o.dayFiles.count("Obs_apr062024.dat"), 0u);
 
     // No data folder at all: the first image's rewrite fails.

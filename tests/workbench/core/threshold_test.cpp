@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <sstream>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace month_table;
@@ -216,11 +217,14 @@ TEST_F(ThresholdTest, FailureLeavesThePreviousFilesWhole)
 {
     threshold::WriteThresholdFiles(dir.path(), "05", 2024, rec);
     const std::string before = ReadAll(dir.file("zorl/Obs_052024zorl.TXT"));
-    // The third file cannot be written: the step fails after starting the first two.
-    files::CreateDir(dir.file("zorl/Obs_052024zorl_30db.TXT.new"));
+    // The third file cannot be replaced (its owner may not write it): the step fails
+    // after starting the first two.
+    ASSERT_EQ(::chmod(dir.file("zorl/Obs_052024zorl_30db.TXT").c_str(), 0444), 0);
     EXPECT_THROW(threshold::WriteThresholdFiles(dir.path(), "05", 2024, rec), files::EInOutError);
     EXPECT_EQ(ReadAll(dir.file("zorl/Obs_052024zorl.TXT")), before);
     EXPECT_FALSE(testing_support::Exists(dir.file("zorl/Obs_052024zorl.TXT.new")));
+    // The two new files already started are gone as well: the folder holds the seven.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("zorl")), {}), 7);
 }
 
 TEST_F(ThresholdTest, NulInTheObserverNameStillGivesSevenFiles)
