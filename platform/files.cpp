@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -405,6 +406,26 @@ void TakeOwnerAndMode(int fd, const struct stat& old)
         RaiseIoError(errno);
 }
 
+// Whether the regular file at `path` already holds exactly `bytes`.
+bool Holds(const std::string& path, const std::string& bytes)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) == bytes.size();
+    char buf[65536];
+    for (std::size_t at = 0; same && at < bytes.size();) {
+        const ssize_t n = ::read(fd, buf, std::min(sizeof buf, bytes.size() - at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        same = n > 0 && std::memcmp(buf, bytes.data() + at, std::size_t(n)) == 0;
+        at += n > 0 ? std::size_t(n) : 0;
+    }
+    ::close(fd);
+    return same;
+}
+
 void WriteAllTo(int fd, const std::string& bytes)
 {
     for (std::size_t at = 0; at < bytes.size();) {
@@ -478,6 +499,11 @@ void TextWriter::Close()
 {
     if (fd_ < 0)
         return;
+    // A text the file already holds leaves it untouched: no new version, no flush.
+    if (Holds(target_, text_)) {
+        Abandon();
+        return;
+    }
     try {
         // The data reach the disk before the name does.
         WriteAllTo(fd_, text_);

@@ -71,6 +71,7 @@ private:
 // publish their own whole text; the last rename wins. A new file a killed write left
 // is removed by the next writer of that file, never read; one a running writer holds
 // (locked while it is open) is left alone.
+// A text equal to what the file holds leaves the file as it is (no rename, no flush).
 // The replaced file keeps its permission bits, and its owner and group where the
 // process may set them; one its owner may not write is refused as writing into it
 // would be. A symbolic link stays: the file it leads to is the one replaced. A target

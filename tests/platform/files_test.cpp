@@ -492,3 +492,31 @@ TEST(ReplacingWriter, KeepsTheOwnerAndGroupWhereItMaySetThem)
     EXPECT_EQ(st.st_gid, 12345u);
     EXPECT_EQ(ReadAll(path), "new\r\n");
 }
+
+TEST(ReplacingWriter, UnchangedBytesLeaveTheFileAsItIs)
+{
+    const struct {
+        std::string held, written;
+    } cases[] = {
+        {"a\r\nb\r\n", "a\r\nb\r\n"}, {"", ""},           {"a\r\nb\r\n", "a\r\nc\r\n"},
+        {"a\r\nb\r\n", "a\r\n"},      {"a\r\n", "a\r\nb\r\n"}, {"", "a"}, {"a", ""},
+    };
+    for (const auto& c : cases) {
+        const bool same = c.held == c.written;
+        SCOPED_TRACE("\"" + c.held + "\" -> \"" + c.written + "\"");
+        TempDir d;
+        const std::string path = d.file("month.jpg");
+        WriteAll(path, c.held);
+        // An old time stamp, so a replace shows in the time as well as in the inode.
+        const timespec old[2] = {{978307200, 0}, {978307200, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
+        struct stat before, after;
+        ASSERT_EQ(::stat(path.c_str(), &before), 0);
+        ASSERT_NO_THROW(files::WriteFileReplacing(path, c.written));
+        ASSERT_EQ(::stat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino == before.st_ino, same);
+        EXPECT_EQ(after.st_mtim.tv_sec == old[1].tv_sec, same);
+        EXPECT_EQ(ReadAll(path), c.written); // byte for byte what a replace gives
+        EXPECT_EQ(Names(d.path()), std::vector<std::string>{"month.jpg"});
+    }
+}
