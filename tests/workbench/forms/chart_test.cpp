@@ -1,7 +1,9 @@
 #include "tests/workbench/forms/workbench_fixture.h"
 
 #include "platform/png_io.h"
+#include "workbench/core/bulletin.h"
 #include "workbench/core/chart.h"
+#include "workbench/core/program_folder.h"
 #include "workbench/widgets.h"
 
 #include <QCheckBox>
@@ -15,6 +17,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <jpeglib.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+#include <vector>
 
 using testing_support::Exists;
 using testing_support::ReadAll;
@@ -270,4 +275,45 @@ TEST_F(ChartForm, AJpegThatCannotBeWrittenEndsTheRedrawAfterTheChart)
     std::filesystem::remove_all(dir.file("img"));
     EXPECT_THROW(f.tracer(), files::EInOutError);
     EXPECT_EQ(f.colorimg->picture().Pixel(20, 15), pic::kRed);
+}
+
+// The JPEG handlers remove the temporary bitmap when they end, and nothing reads it:
+// each JPEG is encoded from its picture, so no bitmap is written (and flushed) on the
+// way, and a bitmap left by the chart PNG save still goes.
+TEST_F(ChartForm, JpegHandlersWriteNoTemporaryBitmap)
+{
+    TPagesDlg& f = Make({2011, 3, 5, 14, 30, 0, 0});
+    f.jpgeveryday->setChecked(true);
+    f.ftp_no_live->setVisible(false);
+    f.date.CurMonthText = "02";
+    zorl::WriteBulletin(program_folder::BulletinPath(dir.path(), name + "_022011zorl.TXT"), "02", f.monthTable,
+                        f.station);
+    const struct {
+        const char* what;
+        std::string pictureMonth; // the month the upload picture shows
+        void (TPagesDlg::*handler)();
+        const char* jpeg;
+    } cases[] = {
+        {"month and daily JPEG", "", &TPagesDlg::jpg_autoClick, "_20110305.jpg"},
+        {"month JPEG from its bulletin", "012011", &TPagesDlg::jpg_autoClick, "_022011.jpg"},
+        {"saved daily JPEG", "", &TPagesDlg::save_jpg_ftpClick, "_20110305.jpg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        files::DeleteFile(Img(name + c.jpeg));
+        WriteAll(dir.file("tempo.bmp"), "left by the chart PNG save");
+        f.UploadPictureMonth = c.pictureMonth;
+        const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(inotify_add_watch(watch, dir.path().c_str(), IN_CREATE | IN_MOVED_TO), 0);
+        (f.*c.handler)();
+        std::vector<std::string> made;
+        alignas(inotify_event) char buf[4096];
+        for (ssize_t n; (n = ::read(watch, buf, sizeof buf)) > 0;)
+            for (char* p = buf; p < buf + n; p += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(p)->len)
+                made.push_back(reinterpret_cast<inotify_event*>(p)->name);
+        ::close(watch);
+        EXPECT_EQ(made, std::vector<std::string>{});
+        EXPECT_TRUE(Exists(Img(name + c.jpeg)));
+        EXPECT_FALSE(Exists(dir.file("tempo.bmp")));
+    }
 }
