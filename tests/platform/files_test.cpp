@@ -276,10 +276,10 @@ bool MakeSpecial(Special k, const std::string& path)
     case Special::CharDevice: // the null device's numbers, under a name of the test's own
         return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
     case Special::Socket: {
-        const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
         sockaddr_un a{};
         a.sun_family = AF_UNIX;
-        if (s < 0 || path.size() >= sizeof a.sun_path)
+        const int s = path.size() < sizeof a.sun_path ? ::socket(AF_UNIX, SOCK_STREAM, 0) : -1;
+        if (s < 0)
             return false;
         std::memcpy(a.sun_path, path.c_str(), path.size() + 1);
         const bool ok = ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
@@ -313,6 +313,9 @@ TEST(ReplacingWriter, RefusesATargetThatIsNoRegularFile)
             TempDir d;
             const std::string special = d.file(k.name);
             if (!MakeSpecial(k.kind, special)) {
+                // Only a device node needs a privilege (CAP_MKNOD) a test process may lack.
+                if (k.kind == Special::CharDevice && errno == EPERM)
+                    continue;
                 ADD_FAILURE() << "cannot make " << special << ": " << std::strerror(errno);
                 continue;
             }
