@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/png_io.h"
 #include "recorder/core/slot_image.h"
+#include "tests/support/folder_watch.h"
 #include "tests/support/test_platform.h"
 #include "workbench/pagesdlg.h"
 
@@ -29,7 +30,6 @@
 #include <map>
 #include <sched.h>
 #include <string>
-#include <sys/inotify.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -88,38 +88,6 @@ void SaveDays(const std::string& header, int lastDay)
         t.join();
 }
 
-// Renames into the watched folders, by the name replaced. The other events watched
-// keep two renames to one name apart, which inotify would merge into one.
-class ReplaceWatch {
-public:
-    explicit ReplaceWatch(const std::vector<std::string>& folders)
-        : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
-    {
-        for (const std::string& f : folders)
-            folderOf_[inotify_add_watch(fd_, f.c_str(), IN_CREATE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE)] =
-                fs::path(f).filename().string();
-    }
-    ~ReplaceWatch() { ::close(fd_); }
-
-    std::map<std::string, int> Take()
-    {
-        std::map<std::string, int> out;
-        alignas(inotify_event) char buf[65536];
-        for (ssize_t n; (n = ::read(fd_, buf, sizeof buf)) > 0;)
-            for (char* p = buf; p < buf + n;) {
-                const auto* e = reinterpret_cast<const inotify_event*>(p);
-                if ((e->mask & IN_MOVED_TO) && e->len > 0)
-                    ++out[folderOf_[e->wd] + "/" + e->name];
-                p += sizeof(inotify_event) + e->len;
-            }
-        return out;
-    }
-
-private:
-    int fd_;
-    std::map<int, std::string> folderOf_;
-};
-
 // FNV-1a over a file's bytes.
 uint64_t Digest(const std::string& bytes, uint64_t h = 1469598103934665603ull)
 {
@@ -173,7 +141,7 @@ int main(int argc, char** argv)
         for (QTimer* t : {f.Timer_transfer, f.Timer_live_tarnek})
             t->stop();
 
-        ReplaceWatch watch({prog, prog + "/data", prog + "/img", prog + "/zorl"});
+        testing_support::FolderWatch watch({prog, prog + "/data", prog + "/img", prog + "/zorl"});
         for (int r = 0; r < kRounds; ++r) {
             const int hour = r / 6, minute = r % 6 * 10;
             rec::RecorderState st;
@@ -190,7 +158,7 @@ int main(int argc, char** argv)
             ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
 
             int replaced = 0;
-            for (const auto& [name, times] : watch.Take()) {
+            for (const auto& [name, times] : watch.TakeReplaced()) {
                 replaced += times;
                 mostOfOneFile = std::max(mostOfOneFile, times);
                 if (times > 1)

@@ -1,5 +1,7 @@
 #include "tests/workbench/forms/workbench_fixture.h"
 
+#include "tests/support/folder_watch.h"
+
 #include "platform/png_io.h"
 #include "workbench/core/bulletin.h"
 #include "workbench/core/chart.h"
@@ -17,9 +19,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <jpeglib.h>
-#include <sys/inotify.h>
-#include <unistd.h>
-#include <vector>
 
 using testing_support::Exists;
 using testing_support::ReadAll;
@@ -303,16 +302,10 @@ TEST_F(ChartForm, JpegHandlersWriteNoTemporaryBitmap)
         files::DeleteFile(Img(name + c.jpeg));
         WriteAll(dir.file("tempo.bmp"), "left by the chart PNG save");
         f.UploadPictureMonth = c.pictureMonth;
-        const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        ASSERT_GE(inotify_add_watch(watch, dir.path().c_str(), IN_CREATE | IN_MOVED_TO), 0);
+        testing_support::FolderWatch watch({dir.path()});
         (f.*c.handler)();
-        std::vector<std::string> made;
-        alignas(inotify_event) char buf[4096];
-        for (ssize_t n; (n = ::read(watch, buf, sizeof buf)) > 0;)
-            for (char* p = buf; p < buf + n; p += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(p)->len)
-                made.push_back(reinterpret_cast<inotify_event*>(p)->name);
-        ::close(watch);
-        EXPECT_EQ(made, std::vector<std::string>{});
+        const auto made = watch.Take();
+        EXPECT_TRUE(made.empty()) << made.front().name;
         EXPECT_TRUE(Exists(Img(name + c.jpeg)));
         EXPECT_FALSE(Exists(dir.file("tempo.bmp")));
     }
