@@ -210,9 +210,7 @@ public:
     void jpg_autoClick();
     void save_jpg_ftpClick();
     void tintgridShow();
-    // Writes the upload picture as JPEG to `path`. The JPEG is encoded from the
-    // picture itself: the temporary bitmap, which the callers remove when they end and
-    // nothing reads, is not written on the way.
+    // Writes the upload picture as JPEG to `path` through tempo.bmp.
     void WriteUploadJpeg(const std::string& path);
     // Writes the month JPEG of mm/yyyy to `path`: the upload picture when it shows
     // that month's table in that month, else the month drawn from its own bulletin

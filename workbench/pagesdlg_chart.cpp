@@ -1,6 +1,7 @@
 // Tintgrid sheet: the chart, its pickers and scale; the upload picture and its JPEGs.
 #include "workbench/pagesdlg.h"
 
+#include "platform/bmp_io.h"
 #include "platform/files.h"
 #include "platform/jpeg_io.h"
 #include "platform/qt/qt_dialogs.h"
@@ -89,6 +90,7 @@ void TPagesDlg::tracer()
 
 void TPagesDlg::WriteUploadJpeg(const std::string& path)
 {
+    bmp_io::WriteBmp(ftp_img->picture(), program_folder::TempBitmapPath(settings.programDir));
     jpeg_io::WriteJpeg(ftp_img->picture(), path);
 }
 
@@ -110,6 +112,7 @@ void TPagesDlg::WriteMonthJpeg(const std::string& path, const std::string& mm, c
         program_folder::BulletinPath(settings.programDir, program_folder::BulletinFileName(station.fileName, mm, yyyy));
     if (!chart::DrawMonthUploadPicture(own, bulletin, mm, yyyy, now, station, site.networkWebAddress))
         return;
+    bmp_io::WriteBmp(own, program_folder::TempBitmapPath(settings.programDir));
     jpeg_io::WriteJpeg(own, path);
 }
 

@@ -1,11 +1,7 @@
 #include "tests/workbench/forms/workbench_fixture.h"
 
-#include "tests/support/folder_watch.h"
-
 #include "platform/png_io.h"
-#include "workbench/core/bulletin.h"
 #include "workbench/core/chart.h"
-#include "workbench/core/program_folder.h"
 #include "workbench/widgets.h"
 
 #include <QCheckBox>
@@ -274,39 +270,4 @@ TEST_F(ChartForm, AJpegThatCannotBeWrittenEndsTheRedrawAfterTheChart)
     std::filesystem::remove_all(dir.file("img"));
     EXPECT_THROW(f.tracer(), files::EInOutError);
     EXPECT_EQ(f.colorimg->picture().Pixel(20, 15), pic::kRed);
-}
-
-// The JPEG handlers remove the temporary bitmap when they end, and nothing reads it:
-// each JPEG is encoded from its picture, so no bitmap is written (and flushed) on the
-// way, and a bitmap left by the chart PNG save still goes.
-TEST_F(ChartForm, JpegHandlersWriteNoTemporaryBitmap)
-{
-    TPagesDlg& f = Make({2011, 3, 5, 14, 30, 0, 0});
-    f.jpgeveryday->setChecked(true);
-    f.ftp_no_live->setVisible(false);
-    f.date.CurMonthText = "02";
-    zorl::WriteBulletin(program_folder::BulletinPath(dir.path(), name + "_022011zorl.TXT"), "02", f.monthTable,
-                        f.station);
-    const struct {
-        const char* what;
-        std::string pictureMonth; // the month the upload picture shows
-        void (TPagesDlg::*handler)();
-        const char* jpeg;
-    } cases[] = {
-        {"month and daily JPEG", "", &TPagesDlg::jpg_autoClick, "_20110305.jpg"},
-        {"month JPEG from its bulletin", "012011", &TPagesDlg::jpg_autoClick, "_022011.jpg"},
-        {"saved daily JPEG", "", &TPagesDlg::save_jpg_ftpClick, "_20110305.jpg"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        files::DeleteFile(Img(name + c.jpeg));
-        WriteAll(dir.file("tempo.bmp"), "left by the chart PNG save");
-        f.UploadPictureMonth = c.pictureMonth;
-        testing_support::FolderWatch watch({dir.path()});
-        (f.*c.handler)();
-        const auto made = watch.Take();
-        EXPECT_TRUE(made.empty()) << made.front().name;
-        EXPECT_TRUE(Exists(Img(name + c.jpeg)));
-        EXPECT_FALSE(Exists(dir.file("tempo.bmp")));
-    }
 }
