@@ -1,5 +1,7 @@
 #include "platform/bmp_io.h"
 
+#include "platform/files.h"
+
 #include <cstdint>
 
 namespace bmp_io {
@@ -53,7 +55,7 @@ void WriteBmp(const pic::Picture& picture, const std::string& path)
         }
         s.append(stride - w * 3, '\0');
     }
-    pic::WriteImageFile(path, s);
+    pic::WriteImageFile(path, s, files::Durability::kScratch);
 }
 
 } // namespace bmp_io

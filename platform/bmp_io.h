@@ -8,7 +8,8 @@
 namespace bmp_io {
 
 // Replaces an existing file through a new one renamed over it; a failure raises
-// files::EInOutError naming the file.
+// files::EInOutError naming the file. A bitmap is only ever the workbench's temporary
+// picture, which nothing reads back: it is written as a scratch file, unflushed.
 void WriteBmp(const pic::Picture& picture, const std::string& path);
 
 } // namespace bmp_io

@@ -446,8 +446,8 @@ void Step(const char* step)
 
 } // namespace
 
-TextWriter::TextWriter(const std::string& path)
-    : target_(FollowLinks(Resolve(path)))
+TextWriter::TextWriter(const std::string& path, Durability durability)
+    : durability_(durability), target_(FollowLinks(Resolve(path)))
 {
     struct stat st;
     const bool replacing = ::stat(target_.c_str(), &st) == 0;
@@ -507,7 +507,7 @@ void TextWriter::Close()
     try {
         // The data reach the disk before the name does.
         WriteAllTo(fd_, text_);
-        if (::fdatasync(fd_) != 0)
+        if (durability_ == Durability::kDurable && ::fdatasync(fd_) != 0)
             RaiseIoError(errno);
         Step("written");
         if (::rename(writing_.c_str(), target_.c_str()) != 0)
@@ -519,12 +519,13 @@ void TextWriter::Close()
     ::close(fd_);
     fd_ = -1;
     Step("renamed");
-    SyncFolder(FolderOf(target_));
+    if (durability_ == Durability::kDurable)
+        SyncFolder(FolderOf(target_));
 }
 
-void WriteFileReplacing(const std::string& path, const std::string& bytes)
+void WriteFileReplacing(const std::string& path, const std::string& bytes, Durability durability)
 {
-    TextWriter w(path);
+    TextWriter w(path, durability);
     w.Write(bytes);
     w.Close();
 }

@@ -76,9 +76,14 @@ private:
 // process may set them; one its owner may not write is refused as writing into it
 // would be. A symbolic link stays: the file it leads to is the one replaced. A target
 // that is no regular file (FIFO, device, socket, folder) is refused, naming it.
+// A scratch file (one nothing reads back, deleted again soon) is replaced the same
+// way but without the two flushes: it need not outlive a power cut, and a file
+// deleted before the system writes it back never reaches the disk at all.
+enum class Durability { kDurable, kScratch };
+
 class TextWriter {
 public:
-    explicit TextWriter(const std::string& path); // raises EInOutError
+    explicit TextWriter(const std::string& path, Durability durability = Durability::kDurable); // raises EInOutError
     ~TextWriter(); // abandons an unclosed file: the target stays as it was
     TextWriter(const TextWriter&) = delete;
     TextWriter& operator=(const TextWriter&) = delete;
@@ -91,6 +96,7 @@ private:
     void Abandon();
 
     int fd_ = -1;
+    Durability durability_;
     std::string target_;
     std::string writing_;
     std::string text_;
@@ -102,7 +108,8 @@ private:
 inline void (*CloseStepHook)(const char* step) = nullptr;
 
 // Writes bytes whole as TextWriter does.
-void WriteFileReplacing(const std::string& path, const std::string& bytes);
+void WriteFileReplacing(const std::string& path, const std::string& bytes,
+                        Durability durability = Durability::kDurable);
 
 // Raises EInOutError with the system's message for errno and the file named.
 [[noreturn]] void RaiseIoError(int err);

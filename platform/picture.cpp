@@ -179,10 +179,10 @@ QImage Picture::ToQImage() const
     return QImage(data_.data(), width_, height_, width_ * 3, QImage::Format_RGB888).copy();
 }
 
-void WriteImageFile(const std::string& path, const std::string& bytes)
+void WriteImageFile(const std::string& path, const std::string& bytes, files::Durability durability)
 {
     try {
-        files::WriteFileReplacing(path, bytes);
+        files::WriteFileReplacing(path, bytes, durability);
     } catch (const files::EInOutError& e) {
         throw files::EInOutError("Cannot create file \"" + path + "\". " + e.what());
     }

@@ -8,6 +8,8 @@
 // Text is rendered through QPainter without antialiasing, so every text pixel is
 // either the font colour or the brush colour. Drawing text needs a
 // QGuiApplication; pixels, lines and rectangles do not.
+#include "platform/files.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -114,6 +116,7 @@ private:
 
 // Writes an encoded image whole through a new file renamed over `path`; a failure
 // raises files::EInOutError naming the file and leaves an existing file as it was.
-void WriteImageFile(const std::string& path, const std::string& bytes);
+void WriteImageFile(const std::string& path, const std::string& bytes,
+                    files::Durability durability = files::Durability::kDurable);
 
 } // namespace pic

@@ -7,8 +7,10 @@
 
 // A tick with a new image replaces each file it writes once, though its handlers draw
 // the month JPEG three times: a write of the bytes a file holds leaves it as it is.
-// Only the bulletin is replaced twice, as its two writes differ: the threshold step's
-// layout, which the next step reads back, then the save layout.
+// The bulletin is replaced twice, as its two writes differ: the threshold step's
+// layout, which the next step reads back, then the save layout. The temporary bitmap
+// goes before each picture save (four times, alternately chart and upload picture)
+// and is deleted again: a scratch file, never flushed.
 TEST_F(LiveTest, ATickWithANewImageReplacesEachFileOnce)
 {
     TPagesDlg& f = CreateOffline();
@@ -27,5 +29,5 @@ TEST_F(LiveTest, ATickWithANewImageReplacesEachFileOnce)
                                     "img/" + obs + "_062024.png", top + "/tempo.bmp", bulletin})
         EXPECT_EQ(replaced.count(name), 1u) << name;
     for (const auto& [name, times] : replaced)
-        EXPECT_EQ(times, name == bulletin ? 2 : 1) << name;
+        EXPECT_EQ(times, name == bulletin ? 2 : name == top + "/tempo.bmp" ? 4 : 1) << name;
 }
