@@ -523,6 +523,25 @@ void TextWriter::Close()
         SyncFolder(FolderOf(target_));
 }
 
+std::optional<std::string> ReadFileBytes(const std::string& path)
+{
+    std::FILE* f = std::fopen(Resolve(path).c_str(), "rb");
+    if (!f)
+        return std::nullopt;
+    std::string bytes;
+    char buf[8192];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;)
+        bytes.append(buf, n);
+    const bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok ? std::optional<std::string>(std::move(bytes)) : std::nullopt;
+}
+
+bool FileHolds(const std::string& path, const std::string& bytes)
+{
+    return Holds(Resolve(path), bytes);
+}
+
 void WriteFileReplacing(const std::string& path, const std::string& bytes, Durability durability)
 {
     TextWriter w(path, durability);

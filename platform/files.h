@@ -3,6 +3,7 @@
 // separator and are normalised here, at the file-system boundary. File names are
 // matched exactly first, then without regard to letter case.
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -106,6 +107,12 @@ private:
 // disk and with "renamed" once that has replaced the target, so a test can stop a
 // writer at either step.
 inline void (*CloseStepHook)(const char* step) = nullptr;
+
+// The whole file as it stands; nothing when it cannot be opened or read.
+std::optional<std::string> ReadFileBytes(const std::string& path);
+// Whether `path` is a regular file that holds exactly `bytes` (read without waiting
+// on a FIFO or a device).
+bool FileHolds(const std::string& path, const std::string& bytes);
 
 // Writes bytes whole as TextWriter does.
 void WriteFileReplacing(const std::string& path, const std::string& bytes,

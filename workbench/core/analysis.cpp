@@ -253,32 +253,17 @@ constexpr std::size_t kBareTimeLength = 5;
 
 using DaySlots = std::array<std::optional<SlotCounts>, kSlotsPerDay>;
 
-// The file's bytes, when it can be read.
-std::optional<std::string> FileBytes(const std::string& path)
-{
-    std::FILE* f = std::fopen(files::Resolve(path).c_str(), "rb");
-    if (!f)
-        return std::nullopt;
-    std::string bytes;
-    char buf[8192];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;)
-        bytes.append(buf, n);
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok ? std::optional<std::string>(std::move(bytes)) : std::nullopt;
-}
-
 // The whole file: header, then one line per slot position, written through a new
 // file renamed over the old. A file that already holds exactly these bytes is left
-// as it is: a re-scan rewrites only the days whose lines changed, and the disk is
-// not flushed 31 times for nothing.
+// as it is: a re-scan rewrites only the days whose lines changed. The writer would
+// skip them too, but only after making (and removing) a new file beside each.
 void WriteDayFile(const std::string& path, const DaySlots& slots)
 {
     const std::vector<std::string> previous = ReadPreviousLines(path);
     std::string content = std::string(kDayFileHeader) + "\r\n";
     for (int p = 0; p < kSlotsPerDay; ++p)
         content += DayLineAt(p, previous, slots[std::size_t(p)] ? &*slots[std::size_t(p)] : nullptr) + "\r\n";
-    if (!previous.empty() && FileBytes(path) == content)
+    if (!previous.empty() && files::FileHolds(path, content))
         return;
     files::TextWriter w(path);
     w.Write(content);

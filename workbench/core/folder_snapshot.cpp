@@ -8,8 +8,7 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <optional>
 
 namespace folder_snapshot {
 
@@ -31,12 +30,10 @@ bool EndsWith(const std::string& s, const std::string& suffix)
 
 std::string ReadBytes(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    if (!in && !in.eof())
+    std::optional<std::string> bytes = files::ReadFileBytes(path);
+    if (!bytes)
         throw files::EInOutError("Cannot read " + path);
-    return out.str();
+    return std::move(*bytes);
 }
 
 // The settings files and the temporary bitmap: the folder's own files a step writes.
@@ -120,7 +117,7 @@ void FolderSnapshot::Restore() const
         if (!names_.count(path) && !files::DeleteFile(path))
             files::RaiseIoError(errno);
     for (const auto& [path, bytes] : bytes_)
-        if (!IsRegularFile(path) || ReadBytes(path) != bytes)
+        if (!files::FileHolds(path, bytes))
             files::WriteFileReplacing(path, bytes);
 }
 
