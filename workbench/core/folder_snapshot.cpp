@@ -18,16 +18,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kFolders[] = {"data", "img", "zorl"};
 
-bool StartsWith(const std::string& s, const std::string& prefix)
-{
-    return s.compare(0, prefix.size(), prefix) == 0;
-}
-
-bool EndsWith(const std::string& s, const std::string& suffix)
-{
-    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
 std::string ReadBytes(const std::string& path)
 {
     std::optional<std::string> bytes = files::ReadFileBytes(path);
@@ -71,18 +61,18 @@ bool NamesMonth(const std::string& folder, const std::string& name, const std::s
 {
     const std::string n = text::UpperAZ(name);
     const std::string prefix = text::UpperAZ(obsFileName + "_");
-    if (!StartsWith(n, prefix))
+    if (!n.starts_with(prefix))
         return false;
     const std::string rest = n.substr(prefix.size());
     if (folder == "data") {
         // <mon><DD><YYYY>.dat
         const std::string word = text::UpperAZ(zorl::MonthWord(text::LenientInt(month.mm)));
-        return rest.size() == word.size() + 2 + month.yyyy.size() + 4 && StartsWith(rest, word) &&
-               EndsWith(rest, text::UpperAZ(month.yyyy + ".dat"));
+        return rest.size() == word.size() + 2 + month.yyyy.size() + 4 && rest.starts_with(word) &&
+               rest.ends_with(text::UpperAZ(month.yyyy + ".dat"));
     }
     // <MM><YYYY>... for the month's own files, <YYYY><MM><DD>.jpg for its daily pictures.
-    return StartsWith(rest, text::UpperAZ(month.mm + month.yyyy)) ||
-           (folder == "img" && StartsWith(rest, text::UpperAZ(month.yyyy + month.mm)));
+    return rest.starts_with(text::UpperAZ(month.mm + month.yyyy)) ||
+           (folder == "img" && rest.starts_with(text::UpperAZ(month.yyyy + month.mm)));
 }
 
 FolderSnapshot::FolderSnapshot(const std::string& programDir, const std::string& obsFileName,
