@@ -158,10 +158,7 @@ void TForm1::Button1Click()
 
 void TForm1::Button2Click()
 {
-    Button1->setEnabled(true);
-    Button2->setEnabled(false);
-    Capturing = false;
-    ReopenTimer->stop();
+    SetCapturing(false);
     // The buffer being filled comes back at once and is handled like any other.
     if (DeviceOpen)
         WaveIn.Stop();

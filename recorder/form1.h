@@ -106,6 +106,9 @@ private:
     void CloseDevice();
     // Buttons, retries and the device as capture begins or goes on.
     void StartCapture();
+    // Capture on or off as the user asked it: the buttons say which, and no retry
+    // runs any more.
+    void SetCapturing(bool on);
     // Control values into the state's copies (before they are written or drawn).
     void ControlsToState();
     void StateToControls();

@@ -33,12 +33,17 @@ void TForm1::CloseDevice()
     DeviceOpen = false;
 }
 
+void TForm1::SetCapturing(bool on)
+{
+    Button1->setEnabled(!on);
+    Button2->setEnabled(on);
+    Capturing = on;
+    ReopenTimer->stop();
+}
+
 void TForm1::StartCapture()
 {
-    Button1->setEnabled(false);
-    Button2->setEnabled(true);
-    Capturing = true;
-    ReopenTimer->stop();
+    SetCapturing(true);
     if (DeviceOpen)
         WaveIn.Start();
 }
